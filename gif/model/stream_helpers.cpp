@@ -55,7 +55,7 @@ void ReadTextBlocks(platform::TStream& stream, platform::TStringList& lines) {
   while (length != 0) {
     ReadExact(stream, block, length);
     const char* end = std::find(block, block + length, '\0');
-    lines.Add(std::string(block, end));
+    lines.Add(std::string(static_cast<const char*>(block), end));
     if (stream.Read(&length, 1) != 1) return;
   }
 }
