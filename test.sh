@@ -46,7 +46,7 @@ export DISPLAY="$GIFGRAB_TEST_DISPLAY.0"
 
 status=0
 ctest --test-dir build --output-on-failure -j "$jobs" || status=1
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1

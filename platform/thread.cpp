@@ -85,7 +85,7 @@ void TThread::Synchronize(const std::function<void()>& call) {
     return;
   }
   SyncQueue& queue = Queue();
-  SyncQueue::Entry entry{&call};
+  SyncQueue::Entry entry{&call, false, nullptr};
   std::unique_lock lock(queue.mutex);
   queue.waiting.push_back(&entry);
   queue.finished.wait(lock, [&entry] { return entry.done; });

@@ -9,10 +9,9 @@
 #include "gif/model/gif_messages.h"
 #include "gif/model/stream_helpers.h"
 #include "platform/exceptions.h"
+#include "platform/scope_guard.h"
 
 namespace gif {
-
-void TGIFColorMap::Free::operator()(ColorTriple* p) const { std::free(p); }
 
 TGIFColorMap::~TGIFColorMap() = default;
 
@@ -149,12 +148,8 @@ void TGIFColorMap::SaveToStream(platform::TStream& stream) const {
 void TGIFColorMap::LoadFromStream(platform::TStream& stream, std::int32_t count) {
   Reset();
   EnsureCapacity(count);
-  try {
-    ReadExact(stream, entries_.get(), static_cast<std::int64_t>(sizeof(ColorTriple)) * count);
-  } catch (...) {
-    Reset();
-    throw;
-  }
+  const platform::ScopeFail empty([this] { Reset(); });
+  ReadExact(stream, entries_.get(), static_cast<std::int64_t>(sizeof(ColorTriple)) * count);
   entryCount_ = count;
 }
 

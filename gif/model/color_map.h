@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gdi.h"
+#include "platform/heap.h"
 #include "platform/persistent.h"
 #include "platform/stream.h"
 #include "platform/types.h"
@@ -97,12 +98,7 @@ class TGIFColorMap : public platform::TPersistent {
   bool ReorderByUsage();
 
  private:
-  struct Free {
-    void operator()(ColorTriple* p) const;
-  };
-  void SetEntryCount(std::int32_t count) { entryCount_ = count; }
-
-  std::unique_ptr<ColorTriple, Free> entries_;
+  std::unique_ptr<ColorTriple, platform::FreeDeleter> entries_;
   std::int32_t entryCount_ = 0;
   std::int32_t slotCapacity_ = 0;
   bool sorted_ = false;
