@@ -115,15 +115,26 @@ bool ConvertAny(const XImage& image, int rows, std::uint8_t* out, std::ptrdiff_t
                 const Lookup& lookup) {
   const bool msb = image.byte_order == MSBFirst;
   switch (image.bits_per_pixel) {
-    case 32: ConvertOrdered<32>(image, msb, rows, out, stride, lookup); return true;
-    case 24: ConvertOrdered<24>(image, msb, rows, out, stride, lookup); return true;
-    case 16: ConvertOrdered<16>(image, msb, rows, out, stride, lookup); return true;
-    case 8: ConvertOrdered<8>(image, msb, rows, out, stride, lookup); return true;
-    case 4: ConvertOrdered<4>(image, msb, rows, out, stride, lookup); return true;
+    case 32:
+      ConvertOrdered<32>(image, msb, rows, out, stride, lookup);
+      return true;
+    case 24:
+      ConvertOrdered<24>(image, msb, rows, out, stride, lookup);
+      return true;
+    case 16:
+      ConvertOrdered<16>(image, msb, rows, out, stride, lookup);
+      return true;
+    case 8:
+      ConvertOrdered<8>(image, msb, rows, out, stride, lookup);
+      return true;
+    case 4:
+      ConvertOrdered<4>(image, msb, rows, out, stride, lookup);
+      return true;
     case 1:
       ConvertOrdered<1>(image, image.bitmap_bit_order == MSBFirst, rows, out, stride, lookup);
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

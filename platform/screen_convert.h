@@ -31,7 +31,7 @@ class PixelConverter {
   // values.
   struct Channel {
     int shift = 0;
-    std::uint32_t mask = 0;         // applied after the shift
+    std::uint32_t mask = 0;           // applied after the shift
     std::vector<std::uint8_t> scale;  // indexed by the channel's value
   };
 

@@ -57,7 +57,8 @@ std::vector<OutputArea> DescribeOutputs(const ScreenInfo& info) {
   if (!resources) return outputs;
   const RROutput primary = XRRGetOutputPrimary(info.display, info.root);
   for (int i = 0; i < resources->noutput; ++i)
-    outputs.push_back(DescribeOutput(info.display, resources.get(), resources->outputs[i], primary));
+    outputs.push_back(
+        DescribeOutput(info.display, resources.get(), resources->outputs[i], primary));
   if (trap.Failed()) outputs.clear();
   return outputs;
 }

@@ -46,8 +46,8 @@ PixelConverter MakeConverter(const ScreenInfo& info) {
 }
 
 template <class Strips>
-bool ReadStrips(Strips& strips, const PixelConverter& converter, const TRect& area,
-                int stripRows, const Target& target) {
+bool ReadStrips(Strips& strips, const PixelConverter& converter, const TRect& area, int stripRows,
+                const Target& target) {
   for (int done = 0; done < area.Height(); done += stripRows) {
     const int rows = std::min(stripRows, area.Height() - done);
     const XImage* image = strips.Read(area.Left, area.Top + done, rows);
@@ -101,14 +101,14 @@ bool ReadRootPixels(const ScreenInfo& info, std::int64_t left, std::int64_t top,
   const std::int64_t clipBottom = std::min<std::int64_t>(top + height, root.Bottom);
   TRect inner;  // the part on the screen, relative to the target
   if (clipLeft < clipRight && clipTop < clipBottom)
-    inner = Rect(static_cast<std::int32_t>(clipLeft - left), static_cast<std::int32_t>(clipTop - top),
-                 static_cast<std::int32_t>(clipRight - left),
-                 static_cast<std::int32_t>(clipBottom - top));
+    inner = Rect(
+        static_cast<std::int32_t>(clipLeft - left), static_cast<std::int32_t>(clipTop - top),
+        static_cast<std::int32_t>(clipRight - left), static_cast<std::int32_t>(clipBottom - top));
   ClearOutside(target, width, height, inner);
   if (inner.IsEmpty()) return true;
-  const TRect area = Rect(static_cast<std::int32_t>(clipLeft), static_cast<std::int32_t>(clipTop),
-                          static_cast<std::int32_t>(clipRight),
-                          static_cast<std::int32_t>(clipBottom));
+  const TRect area =
+      Rect(static_cast<std::int32_t>(clipLeft), static_cast<std::int32_t>(clipTop),
+           static_cast<std::int32_t>(clipRight), static_cast<std::int32_t>(clipBottom));
   const Target shifted{target.At(inner.Left, inner.Top), target.stride};
   return ReadArea(info, area, shifted);
 }
@@ -137,8 +137,8 @@ bool ReadScreenPixels(int x, int y, int width, int height, std::uint8_t* bgrx,
     return false;
   }
   const TRect monitor = x11::MonitorRect(*screen);
-  if (!x11::ReadRootPixels(*screen, std::int64_t{monitor.Left} + x,
-                           std::int64_t{monitor.Top} + y, width, height, {bgrx, stride})) {
+  if (!x11::ReadRootPixels(*screen, std::int64_t{monitor.Left} + x, std::int64_t{monitor.Top} + y,
+                           width, height, {bgrx, stride})) {
     SetLastError(EIO);
     return false;
   }

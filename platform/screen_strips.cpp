@@ -20,17 +20,16 @@ bool HasSharedMemory(Display* display) {
   return XShmQueryVersion(display, &major, &minor, &pixmaps) != 0;
 }
 
-SharedMemoryStrips::SharedMemoryStrips(const ScreenInfo& info, int width, int rows)
-    : info_(info) {
-  image_ = XShmCreateImage(info.display, info.visual, static_cast<unsigned>(info.depth),
-                           ZPixmap, nullptr, &segment_, static_cast<unsigned>(width),
+SharedMemoryStrips::SharedMemoryStrips(const ScreenInfo& info, int width, int rows) : info_(info) {
+  image_ = XShmCreateImage(info.display, info.visual, static_cast<unsigned>(info.depth), ZPixmap,
+                           nullptr, &segment_, static_cast<unsigned>(width),
                            static_cast<unsigned>(rows));
   if (image_ != nullptr) Attach(rows);
 }
 
 void SharedMemoryStrips::Attach(int rows) {
-  const std::size_t size = static_cast<std::size_t>(image_->bytes_per_line) *
-                           static_cast<std::size_t>(rows);
+  const std::size_t size =
+      static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(rows);
   segment_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (segment_.shmid < 0) return;
   void* address = shmat(segment_.shmid, nullptr, 0);

@@ -3,12 +3,11 @@
 // green, red, 0. The images are built by hand, so no display is needed.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <X11/Xlib.h>
 
 #include <array>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -53,32 +52,77 @@ struct MaskCase {
 void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 const MaskCase kMaskCases[] = {
-    {"Rgb565", 16, LSBFirst, 0xF800, 0x07E0, 0x001F,
+    {"Rgb565",
+     16,
+     LSBFirst,
+     0xF800,
+     0x07E0,
+     0x001F,
      {0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84, 0x00, 0x00},
      {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {132, 130, 132}, {0, 0, 0}}},
-    {"Rgb555BigEndian", 16, MSBFirst, 0x7C00, 0x03E0, 0x001F,
+    {"Rgb555BigEndian",
+     16,
+     MSBFirst,
+     0x7C00,
+     0x03E0,
+     0x001F,
      {0x7F, 0xFF, 0x42, 0x10, 0x00, 0x01, 0x80, 0x00},
      {{255, 255, 255}, {132, 132, 132}, {0, 0, 8}, {0, 0, 0}}},
-    {"Packed24", 24, LSBFirst, 0xFF0000, 0x00FF00, 0x0000FF,
+    {"Packed24",
+     24,
+     LSBFirst,
+     0xFF0000,
+     0x00FF00,
+     0x0000FF,
      {0x12, 0x34, 0x56, 0xFE, 0x01, 0x80},
      {{0x56, 0x34, 0x12}, {0x80, 0x01, 0xFE}}},
-    {"Packed24BigEndian", 24, MSBFirst, 0xFF0000, 0x00FF00, 0x0000FF,
+    {"Packed24BigEndian",
+     24,
+     MSBFirst,
+     0xFF0000,
+     0x00FF00,
+     0x0000FF,
      {0x12, 0x34, 0x56},
      {{0x12, 0x34, 0x56}}},
-    {"Bgr32", 32, LSBFirst, 0x0000FF, 0x00FF00, 0xFF0000,
+    {"Bgr32",
+     32,
+     LSBFirst,
+     0x0000FF,
+     0x00FF00,
+     0xFF0000,
      {0x11, 0x22, 0x33, 0x44},
      {{0x11, 0x22, 0x33}}},
-    {"Xrgb32BigEndian", 32, MSBFirst, 0xFF0000, 0x00FF00, 0x0000FF,
+    {"Xrgb32BigEndian",
+     32,
+     MSBFirst,
+     0xFF0000,
+     0x00FF00,
+     0x0000FF,
      {0x99, 0x11, 0x22, 0x33},
      {{0x11, 0x22, 0x33}}},
-    {"Plain32", 32, LSBFirst, 0xFF0000, 0x00FF00, 0x0000FF,
+    {"Plain32",
+     32,
+     LSBFirst,
+     0xFF0000,
+     0x00FF00,
+     0x0000FF,
      {0x01, 0x02, 0x03, 0xAB, 0xFF, 0xFE, 0xFD, 0xFF},
      {{0x03, 0x02, 0x01}, {0xFD, 0xFE, 0xFF}}},
     // 10 bits a channel: 1023 → 255, 512 → 128, 3 → 1, 1 → 0.
-    {"Deep30", 32, LSBFirst, 0x3FF00000, 0x000FFC00, 0x000003FF,
+    {"Deep30",
+     32,
+     LSBFirst,
+     0x3FF00000,
+     0x000FFC00,
+     0x000003FF,
      {0xFF, 0xFF, 0xFF, 0x3F, 0x01, 0x0C, 0x00, 0x20},
      {{255, 255, 255}, {128, 1, 0}}},
-    {"TwoBitChannels", 8, LSBFirst, 0x30, 0x0C, 0x03,
+    {"TwoBitChannels",
+     8,
+     LSBFirst,
+     0x30,
+     0x0C,
+     0x03,
      {0x3F, 0x1B, 0x00},
      {{255, 255, 255}, {85, 170, 255}, {0, 0, 0}}},
 };
@@ -103,11 +147,13 @@ TEST(MaskConversion, EveryChannelValueRoundsToNearest) {
   std::vector<std::uint8_t> bytes;
   for (int v = 0; v < 64; ++v) {
     const int pixel = (v & 31) << 11 | v << 5 | (v & 31);
-    bytes.insert(bytes.end(), {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8)});
+    bytes.insert(bytes.end(),
+                 {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8)});
   }
   const XImage image = RowImage(bytes, 64, 16, LSBFirst);
   std::vector<std::uint8_t> out(4 * 64);
-  ASSERT_TRUE(PixelConverter::ForMasks(0xF800, 0x07E0, 0x001F).ConvertRows(image, 1, out.data(), 256));
+  ASSERT_TRUE(
+      PixelConverter::ForMasks(0xF800, 0x07E0, 0x001F).ConvertRows(image, 1, out.data(), 256));
   for (int v = 0; v < 64; ++v) {
     const double five = (v & 31) * 255.0 / 31.0, six = v * 255.0 / 63.0;
     EXPECT_NEAR(out[4 * v + 2], five, 0.5) << v;
@@ -176,8 +222,8 @@ TEST_P(IndexConversion, LooksEachPixelUpInTheColormap) {
   IndexCase c = GetParam();
   // Cells 0, 1, 3, 7, 15, 200 and 255 hold colours; the others are unnamed.
   const std::vector<XColor> cells = {
-      {0, 0x0000, 0x0000, 0x0000, 0, 0}, {1, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0},
-      {3, 0x12FF, 0x3400, 0x5680, 0, 0}, {7, 0x8000, 0x7FFF, 0x0100, 0, 0},
+      {0, 0x0000, 0x0000, 0x0000, 0, 0},  {1, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0},
+      {3, 0x12FF, 0x3400, 0x5680, 0, 0},  {7, 0x8000, 0x7FFF, 0x0100, 0, 0},
       {15, 0xABCD, 0xEF01, 0x2345, 0, 0}, {200, 0xFE00, 0x0000, 0x80FF, 0, 0},
       {255, 0x0101, 0x0202, 0x0303, 0, 0}};
   const PixelConverter converter = PixelConverter::ForColors(cells, 8);
@@ -186,11 +232,13 @@ TEST_P(IndexConversion, LooksEachPixelUpInTheColormap) {
     std::array<std::uint8_t, 3> rgb{0, 0, 0};
     for (const XColor& cell : cells)
       if (cell.pixel == static_cast<unsigned long>(index))
-        rgb = {static_cast<std::uint8_t>(cell.red / 256), static_cast<std::uint8_t>(cell.green / 256),
+        rgb = {static_cast<std::uint8_t>(cell.red / 256),
+               static_cast<std::uint8_t>(cell.green / 256),
                static_cast<std::uint8_t>(cell.blue / 256)};
     expected.push_back(rgb);
   }
-  const XImage image = RowImage(c.bytes, static_cast<int>(c.indices.size()), c.bitsPerPixel, c.order);
+  const XImage image =
+      RowImage(c.bytes, static_cast<int>(c.indices.size()), c.bitsPerPixel, c.order);
   std::vector<std::uint8_t> out(4 * expected.size(), 0xCD);
   ASSERT_TRUE(converter.ConvertRows(image, 1, out.data(), static_cast<std::ptrdiff_t>(out.size())));
   EXPECT_EQ(out, AsBgrx(expected));

@@ -3,14 +3,13 @@
 // rectangle, the system metrics and reads relative to the monitor.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,8 +97,7 @@ class RandRServer : public ::testing::Test {
   }
 
   struct Resources {
-    Resources(Display* display, Window root)
-        : value(XRRGetScreenResourcesCurrent(display, root)) {}
+    Resources(Display* display, Window root) : value(XRRGetScreenResourcesCurrent(display, root)) {}
     ~Resources() { XRRFreeScreenResources(value); }
     XRRScreenResources* operator->() const { return value; }
     XRRScreenResources* value;

@@ -3,13 +3,12 @@
 // as the colours they stand for.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -98,7 +97,8 @@ TEST_P(PaletteScreen, ReadsTheCellsColours) {
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride * area.Height()), 0xCD);
   bool read = false;
   ASSERT_TRUE(picture_->ReadWhileShown([&] {
-    read = ReadScreenPixels(area.Left, area.Top, area.Width(), area.Height(), buffer.data(), stride);
+    read =
+        ReadScreenPixels(area.Left, area.Top, area.Width(), area.Height(), buffer.data(), stride);
   }));
   ASSERT_TRUE(read);
   EXPECT_EQ(x11::LastReadUsedSharedMemory(), shared);
@@ -113,21 +113,20 @@ TEST_P(PaletteScreen, ReadsTheCellsColours) {
       const std::uint8_t* got = buffer.data() + y * stride + 4 * x;
       if (std::memcmp(got, want, 4) == 0) continue;
       if (differences++ == 0)
-        ADD_FAILURE() << "first difference at (" << sx << ", " << sy << "): got "
-                      << int{got[2]} << "," << int{got[1]} << "," << int{got[0]} << ","
-                      << int{got[3]} << " want " << int{cell.red} << "," << int{cell.green}
-                      << "," << int{cell.blue};
+        ADD_FAILURE() << "first difference at (" << sx << ", " << sy << "): got " << int{got[2]}
+                      << "," << int{got[1]} << "," << int{got[0]} << "," << int{got[3]} << " want "
+                      << int{cell.red} << "," << int{cell.green} << "," << int{cell.blue};
     }
   EXPECT_EQ(differences, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rectangles, PaletteScreen,
-    ::testing::Combine(::testing::ValuesIn(kPaletteCases), ::testing::Values(true, false)),
-    [](const ::testing::TestParamInfo<PaletteScreen::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) ? "_SharedMemory" : "_GetImage");
-    });
+INSTANTIATE_TEST_SUITE_P(Rectangles, PaletteScreen,
+                         ::testing::Combine(::testing::ValuesIn(kPaletteCases),
+                                            ::testing::Values(true, false)),
+                         [](const ::testing::TestParamInfo<PaletteScreen::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_SharedMemory" : "_GetImage");
+                         });
 
 }  // namespace
 }  // namespace platform

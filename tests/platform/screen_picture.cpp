@@ -12,9 +12,9 @@
 #include <bit>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
-#include <cstdlib>
 
 extern char** environ;
 
@@ -85,15 +85,16 @@ ShownPicture::ShownPicture() {
   attributes.override_redirect = True;
   attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask | VisibilityChangeMask | StructureNotifyMask;
-  window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0,
-                          static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0,
-                          CopyFromParent, InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
+  window_ =
+      XCreateWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width_),
+                    static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
   gc_ = XCreateGC(display_, window_, 0, nullptr);
   const int bytes = depth() > 16 ? 4 : depth() > 8 ? 2 : 1;
   char* data = static_cast<char*>(std::calloc(static_cast<std::size_t>(width_) * height_, bytes));
-  image_ = XCreateImage(display_, visual(), static_cast<unsigned>(depth()), ZPixmap, 0, data,
-                        static_cast<unsigned>(width_), static_cast<unsigned>(height_), bytes * 8, 0);
+  image_ =
+      XCreateImage(display_, visual(), static_cast<unsigned>(depth()), ZPixmap, 0, data,
+                   static_cast<unsigned>(width_), static_cast<unsigned>(height_), bytes * 8, 0);
 }
 
 ShownPicture::~ShownPicture() {
@@ -179,8 +180,8 @@ PrivateXvfb::PrivateXvfb(const std::string& screen) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string screenArg = screen;
-  const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screenArg.c_str(),
-                        "-nolisten", "tcp", "-noreset", nullptr};
+  const char* argv[] = {"Xvfb",      "-displayfd", "3",        "-screen", "0", screenArg.c_str(),
+                        "-nolisten", "tcp",        "-noreset", nullptr};
   if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
     pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);

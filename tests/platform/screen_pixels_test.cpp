@@ -3,11 +3,10 @@
 // and through plain GetImage requests.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -54,7 +53,8 @@ std::string Text(const Bgrx& c) {  // red, green, blue, fourth byte
 constexpr std::uint8_t kFill = 0xCD;  // what the buffer held before the read
 constexpr int kPadding = 12;          // bytes after each row that must stay untouched
 
-class ScreenPixels : public ::testing::TestWithParam<std::tuple<ReadCase, bool>> {
+// The pattern shown over the whole true-colour screen.
+class PatternScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string display = testing_support::TestDisplay(0);
@@ -92,6 +92,9 @@ class ScreenPixels : public ::testing::TestWithParam<std::tuple<ReadCase, bool>>
   std::unique_ptr<ShownPicture> picture_;
 };
 
+class ScreenPixels : public PatternScreen,
+                     public ::testing::WithParamInterface<std::tuple<ReadCase, bool>> {};
+
 TEST_P(ScreenPixels, ReadsThePictureExactly) {
   const auto& [readCase, shared] = GetParam();
   x11::AllowSharedMemory(shared);
@@ -100,7 +103,8 @@ TEST_P(ScreenPixels, ReadsThePictureExactly) {
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride * area.Height()), kFill);
   bool read = false;
   ASSERT_TRUE(picture_->ReadWhileShown([&] {
-    read = ReadScreenPixels(area.Left, area.Top, area.Width(), area.Height(), buffer.data(), stride);
+    read =
+        ReadScreenPixels(area.Left, area.Top, area.Width(), area.Height(), buffer.data(), stride);
   }));
   ASSERT_TRUE(read);
   const bool anyOnScreen = area.Right > 0 && area.Bottom > 0 && area.Left < picture_->width() &&
@@ -115,17 +119,16 @@ TEST_P(ScreenPixels, ReadsThePictureExactly) {
           << "row " << y << " was written past its end";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rectangles, ScreenPixels, ::testing::Combine(::testing::ValuesIn(kReadCases), ::testing::Values(true, false)),
-    [](const ::testing::TestParamInfo<ScreenPixels::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) ? "_SharedMemory" : "_GetImage");
-    });
-
-class ScreenPixelsOnce : public ScreenPixels {};
+INSTANTIATE_TEST_SUITE_P(Rectangles, ScreenPixels,
+                         ::testing::Combine(::testing::ValuesIn(kReadCases),
+                                            ::testing::Values(true, false)),
+                         [](const ::testing::TestParamInfo<ScreenPixels::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_SharedMemory" : "_GetImage");
+                         });
 
 // Rows from the bottom up: a negative stride from the last row's start.
-TEST_P(ScreenPixelsOnce, NegativeStrideFillsRowsUpwards) {
+TEST_F(PatternScreen, NegativeStrideFillsRowsUpwards) {
   const TRect area = Rect(-2, 40, 300, 90);
   const std::ptrdiff_t rowBytes = 4 * area.Width();
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(rowBytes * area.Height()), kFill);
@@ -139,7 +142,7 @@ TEST_P(ScreenPixelsOnce, NegativeStrideFillsRowsUpwards) {
 }
 
 // Several threads reading at once each get the whole picture.
-TEST_P(ScreenPixelsOnce, ConcurrentReadsAreEachExact) {
+TEST_F(PatternScreen, ConcurrentReadsAreEachExact) {
   const TRect area = Rect(0, 0, picture_->width(), picture_->height());
   const std::ptrdiff_t stride = 4 * area.Width();
   std::vector<std::vector<std::uint8_t>> buffers(3);
@@ -159,10 +162,6 @@ TEST_P(ScreenPixelsOnce, ConcurrentReadsAreEachExact) {
     ExpectPicture(area, buffers[i].data(), stride);
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Layouts, ScreenPixelsOnce,
-                         ::testing::Values(std::make_tuple(kReadCases[0], true)),
-                         [](const auto&) { return std::string("SharedMemory"); });
 
 TEST(ScreenStrips, AWholeScreenReadSpansSeveralStrips) {
   // The whole-screen cases above are only a test of the strip loops if the

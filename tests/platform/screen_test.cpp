@@ -2,12 +2,11 @@
 // on the test display's two screens, and the arguments a read refuses.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -96,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay, ::testing::ValuesIn(kNoDisplayCase
 struct ScreenCase {
   const char* name;
   int screen;
-  int visualClass;   // what the test display's screen is made of
+  int visualClass;  // what the test display's screen is made of
   int depth;
   int bitsPerPixel;  // what the drawing layer is told
 };
