@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     const std::string name = subject.name;
     const double ours = MegapixelsPerSecond(times, "encode/" + name + "/gifgrab", subject.source);
     const double theirs = MegapixelsPerSecond(times, "encode/" + name + "/giflib", subject.source);
+    if (ours == 0 || theirs == 0) continue;  // filtered out
     bench::PrintSummary("encode " + name + ": " +
                         Format("gifgrab %.1f MP/s, giflib %.1f MP/s, ratio %.2f", ours, theirs,
                                theirs > 0 ? ours / theirs : 0));
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
   for (const Subject& subject : kSubjects) {
     const std::string name = subject.name;
     const std::string rle = "encode-rle/" + name + "/gifgrab";
+    if (times.Seconds(rle) == 0) continue;  // filtered out
     bench::PrintSummary(
         "encode-rle " + name + ": " +
         Format("gifgrab %.1f MP/s, size %.0f bytes (lzw %.0f)",

@@ -22,5 +22,6 @@ done
 
 echo
 echo "== summary"
-sed -n 's/^SUMMARY: //p' "$log"
+# Colour escapes of the console reporters may precede a line: drop them.
+sed -e 's/\x1b\[[0-9;]*m//g' "$log" | sed -n 's/^SUMMARY: //p'
 exit $status
