@@ -240,13 +240,55 @@ void PixelCodec::Fill(std::uint8_t* row, int x, int count, std::uint32_t value) 
 // ---------------------------------------------------------------------------
 // NearestColor
 
-NearestColor::NearestColor(const Rgb* table, int count) : count_(std::min(count, 256)) {
-  for (int i = 0; i < count_; ++i) table_[i] = table[i];
+NearestColor::NearestColor(const Rgb* table, int count) : count_(std::clamp(count, 0, 256)) {
+  std::array<std::uint8_t, 256> order{};
+  for (int i = 0; i < count_; ++i) order[i] = static_cast<std::uint8_t>(i);
+  std::stable_sort(order.begin(), order.begin() + count_, [table](std::uint8_t a, std::uint8_t b) {
+    return ((table[a] >> 8) & 0xFF) < ((table[b] >> 8) & 0xFF);
+  });
+  for (int i = 0; i < count_; ++i) {
+    sorted_[i] = table[order[i]];
+    indexOf_[i] = order[i];
+  }
   cache_ = static_cast<std::uint64_t*>(std::calloc(std::size_t{1} << kCacheBits, 8));
   if (cache_ == nullptr) RaiseOutOfMemory();
 }
 
 NearestColor::~NearestColor() { std::free(cache_); }
+
+std::uint32_t NearestColor::Search(Rgb color) const {
+  const int r = static_cast<int>((color >> 16) & 0xFF);
+  const int g = static_cast<int>((color >> 8) & 0xFF);
+  const int b = static_cast<int>(color & 0xFF);
+  int bestDistance = 0x7FFFFFFF;
+  int best = 256;
+  // Entries whose green alone is farther than the best distance cannot win
+  // nor tie, and every entry beyond them in that direction is farther still.
+  auto visit = [&](int k) {
+    const Rgb e = sorted_[k];
+    const int dg = static_cast<int>((e >> 8) & 0xFF) - g;
+    if (dg * dg > bestDistance) return false;
+    const int dr = static_cast<int>((e >> 16) & 0xFF) - r;
+    const int db = static_cast<int>(e & 0xFF) - b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance || (distance == bestDistance && indexOf_[k] < best)) {
+      bestDistance = distance;
+      best = indexOf_[k];
+    }
+    return true;
+  };
+  int up = static_cast<int>(
+      std::lower_bound(sorted_.begin(), sorted_.begin() + count_, static_cast<Rgb>(g),
+                       [](Rgb e, Rgb green) { return ((e >> 8) & 0xFF) < green; }) -
+      sorted_.begin());
+  int down = up - 1;
+  bool goUp = up < count_, goDown = down >= 0;
+  while (goUp || goDown) {
+    if (goUp) goUp = visit(up) && ++up < count_;
+    if (goDown) goDown = visit(down) && --down >= 0;
+  }
+  return best == 256 ? 0 : static_cast<std::uint32_t>(best);
+}
 
 std::uint32_t NearestIndex(const Rgb* table, int count, Rgb color) {
   const int r = static_cast<int>((color >> 16) & 0xFF);

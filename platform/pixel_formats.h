@@ -127,7 +127,9 @@ class PixelCodec {
 std::uint32_t NearestIndex(const Rgb* table, int count, Rgb color);
 
 // NearestIndex with an exact cache of the colours already asked, for
-// converting many pixels.
+// converting many pixels. A colour not in the cache is searched from the
+// entries nearest in green outward, which stops long before the end of the
+// table for most colours.
 class NearestColor {
  public:
   NearestColor(const Rgb* table, int count);
@@ -139,7 +141,7 @@ class NearestColor {
     std::uint64_t& slot = cache_[Hash(color)];
     const std::uint64_t key = color | kValid;
     if (static_cast<std::uint32_t>(slot) == key) return static_cast<std::uint32_t>(slot >> 32);
-    const std::uint32_t index = NearestIndex(table_.data(), count_, color);
+    const std::uint32_t index = Search(color);
     slot = (static_cast<std::uint64_t>(index) << 32) | key;
     return index;
   }
@@ -148,8 +150,11 @@ class NearestColor {
   static constexpr int kCacheBits = 16;
   static constexpr std::uint32_t kValid = 0x01000000;
   static std::uint32_t Hash(Rgb color) { return (color * 0x9E3779B1u) >> (32 - kCacheBits); }
-  std::array<Rgb, 256> table_{};
+  std::uint32_t Search(Rgb color) const;
+
   int count_;
+  std::array<Rgb, 256> sorted_{};               // the entries by increasing green
+  std::array<std::uint8_t, 256> indexOf_{};     // their indices in the table
   std::uint64_t* cache_;  // zeroed pages: an empty slot never matches
 };
 
