@@ -24,7 +24,8 @@ BitmapFormat TargetFormat(TPixelFormat format, HPALETTE palette) {
       return BitmapFormat::Indexed(4, std::move(table));
     }
     case pf8bit: {
-      const HPALETTE source = palette ? palette : CreateHalftonePalette(0);
+      const bool usable = palette != 0 && GetPaletteEntries(palette, 0, 0, nullptr) > 0;
+      const HPALETTE source = usable ? palette : CreateHalftonePalette(0);
       std::vector<PALETTEENTRY> entries(256);
       entries.resize(GetPaletteEntries(source, 0, 256, entries.data()));
       if (source != palette) DeleteObject(source);
@@ -109,7 +110,7 @@ class TBitmap::Impl {
       if (HandleAllocated()) {
         const HDC dc = Handle();
         SetHandle(0);
-        DeleteDC(dc);
+        if (Exists(dc)) DeleteDC(dc);
       }
     }
     void Changed() override {
@@ -252,6 +253,7 @@ HBITMAP TBitmap::ReleaseHandle() {
   const HBITMAP bitmap = impl_->handle;
   if (bitmap == 0) return 0;
   if (impl_->canvas) impl_->canvas->Follow(0);
+  impl_->format = FindBitmap(bitmap)->format;
   impl_->handle = 0;
   width_ = height_ = 0;
   NotifyChanged();

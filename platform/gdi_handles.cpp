@@ -92,8 +92,7 @@ bool Exists(HGDIOBJ handle) { return handle != 0 && Table().Find(handle) != null
 void RemoveObject(HGDIOBJ handle) { Table().Remove(handle); }
 
 void DeleteOwned(HGDIOBJ handle) {
-  if (!Exists(handle)) return;
-  GdiObject* object = Table().Find(handle);
+  const GdiObject* object = handle ? Table().Find(handle) : nullptr;
   if (object == nullptr || object->stock || object->kind == Kind::Dc) return;
   if (object->selections.load() == 0) RemoveObject(handle);
 }

@@ -110,6 +110,13 @@ TEST(Bitmap, HandlesAreAdoptedAndReleased) {
   // Released: the bitmap's end did not free it, and no DC holds it.
   EXPECT_TRUE(DeleteObject(adopted));
 
+  TBitmap indexed;  // a released picture leaves its format behind
+  indexed.SetPixelFormat(pf4bit);
+  indexed.SetSize(2, 2);
+  const HBITMAP taken = indexed.ReleaseHandle();
+  EXPECT_EQ(indexed.PixelFormat(), pf4bit);
+  EXPECT_TRUE(DeleteObject(taken));
+
   const HBITMAP owned = CreateBitmap(2, 2, 1, 32, nullptr);
   { TBitmap bitmap; bitmap.SetHandle(owned); bitmap.Canvas().Handle(); }
   EXPECT_THROW(GetObjectType(owned), EInvalidGraphicOperation);
