@@ -37,15 +37,18 @@ class TBitmap : public TGraphic {
   // transparency settings; from nothing: an empty bitmap; from anything else:
   // the source's AssignTo.
   void Assign(TPersistent* source) override;
-  // Stretches the picture into the rectangle through the canvas's CopyMode
-  // (through the mask when the bitmap is transparent).
+  // Stretches the picture into the rectangle through the canvas's CopyMode.
+  // A transparent bitmap leaves the canvas as it is wherever the picture
+  // has TransparentColor (where its mask is set).
   void Draw(TCanvas& canvas, const TRect& rect) override;
 
   bool GetEmpty() const override;
   int GetWidth() const override { return width_; }
   int GetHeight() const override { return height_; }
   // Resizing keeps the overlapping top-left part of the picture and the
-  // pixel format; new pixels are white.
+  // pixel format; new pixels are white (the nearest entry to white in an
+  // indexed table). Negative values count as 0; a bitmap with no area has
+  // no handle but keeps its format and its other side.
   void SetWidth(int value) override;
   void SetHeight(int value) override;
   void SetSize(int width, int height);
@@ -62,11 +65,14 @@ class TBitmap : public TGraphic {
   // hold them; to an indexed format they map to the nearest entry of the
   // target's colour table (1 bit: black and white; 4 bits: the 16 standard
   // colours; 8 bits: the bitmap's palette, else the halftone palette). An
-  // indexed picture whose indices fit a wider indexed format keeps its
-  // colour table and indices.
+  // indexed picture whose table and pixel values fit a wider indexed format
+  // keeps its colour table and indices (a monochrome mask converted to
+  // pf8bit keeps the values 0 and 1). The picture moves into a new bitmap
+  // object: Handle changes and the old object is freed.
   void SetPixelFormat(TPixelFormat format);
   THandleType HandleType() const;
-  // bmDDB converts to pfDevice; bmDIB converts a device bitmap to pf32bit.
+  // bmDDB converts to pfDevice; bmDIB converts a device bitmap to pf32bit (a
+  // monochrome one to pf1bit).
   void SetHandleType(THandleType type);
   bool Monochrome() const;
 
@@ -82,9 +88,12 @@ class TBitmap : public TGraphic {
   HBITMAP ReleaseHandle();
 
   // A monochrome bitmap, owned by this bitmap, with set bits where the
-  // picture has TransparentColor; 0 for an empty bitmap.
+  // picture has TransparentColor; 0 for an empty bitmap. Each call makes it
+  // anew from the current picture (freeing the previous one).
   HBITMAP MaskHandle();
-  // tmAuto: the colour of the bottom-left pixel; tmFixed: the colour given.
+  // tmAuto: the colour of the bottom-left pixel (clDefault while empty);
+  // tmFixed: the colour given. Setting a colour other than clDefault makes
+  // the mode tmFixed; setting tmAuto forgets the colour.
   TColor TransparentColor();
   void SetTransparentColor(TColor color);
   TTransparentMode TransparentMode() const { return transparentMode_; }
@@ -95,11 +104,16 @@ class TBitmap : public TGraphic {
 
   // Reads a BMP file image (file header, info header of 12, 40, 52, 56, 108
   // or 124 bytes, 1/4/8/16/24/32 bits, uncompressed or with bit fields,
-  // bottom-up or top-down, a colour table of up to 256 entries). A damaged
-  // image raises EInvalidGraphic and leaves the bitmap as it was.
+  // bottom-up or top-down, a colour table of up to 256 entries: biClrUsed of
+  // them, 2^bits when 0). A damaged or unsupported image raises
+  // EInvalidGraphic "L'image bitmap n'est pas valide", pixel data missing
+  // from the stream EReadError; either leaves the bitmap as it was. The
+  // stream is left after the image.
   void LoadFromStream(TStream& stream) override;
   // Writes the picture as a BMP file image, bottom-up, in its own format
-  // (pfDevice as 32 bits).
+  // (pfDevice as 32 bits; BI_BITFIELDS for pf16bit and pfCustom; biClrUsed
+  // the colour table's length). An empty bitmap writes an image without
+  // pixels that loads back as the same empty bitmap.
   void SaveToStream(TStream& stream) override;
 
  private:

@@ -72,7 +72,8 @@ class TCanvas : public TPersistent {
   void Draw(int x, int y, TGraphic* graphic);
   // Draws the graphic scaled into the rectangle.
   void StretchDraw(const TRect& rect, TGraphic* graphic);
-  // Copies a rectangle of another canvas, scaled, through CopyMode.
+  // Copies a rectangle of another canvas, scaled, through CopyMode (the
+  // canvas's brush is the pattern of operations that use one).
   void CopyRect(const TRect& destination, TCanvas& source, const TRect& sourceRect);
   TColor Pixels(int x, int y);
   void SetPixels(int x, int y, TColor color);

@@ -73,8 +73,8 @@ inline constexpr std::uint32_t OBJ_MEMDC = 10;
 
 // The kind of object (OBJ_...), 0 for a null handle.
 std::uint32_t GetObjectType(HGDIOBJ object);
-// Frees a palette, bitmap or brush. A bitmap or palette that is still
-// selected into a device context is refused (false).
+// Frees a palette, bitmap or brush. An object that is still selected into a
+// device context is refused (false).
 bool DeleteObject(HGDIOBJ object);
 
 struct BITMAP {
@@ -97,10 +97,14 @@ int GetObject(HGDIOBJ object, int size, void* buffer);
 
 // A device-dependent bitmap of the given format. bitsPerPixel 1 gives a
 // monochrome bitmap (drawn through the text and background colours of the
-// device contexts involved); other values give a colour bitmap of the
+// device contexts involved); 4, 8, 16, 24 and 32 give a colour bitmap of the
 // display's format (32 bits per pixel). The initial bits, when given, are
-// rows from the top, each padded to a multiple of 16 bits; without them the
-// bitmap is black.
+// rows from the top, each padded to a multiple of 16 bits, in the given
+// format: indices into the 16 standard colours (4 bits) or the halftone
+// palette (8 bits), 5-5-5 (16 bits), blue-green-red (24 bits) or
+// blue-green-red-unused (32 bits). Without them the bitmap is black. Answers
+// 0 for other depths, planes other than 1, a negative size, or a bitmap of
+// more than 1 GiB (last error ERROR_NOT_ENOUGH_MEMORY).
 HBITMAP CreateBitmap(int width, int height, std::uint32_t planes, std::uint32_t bitsPerPixel,
                      const void* bits);
 // A bitmap of the format of the bitmap selected into the device context (a
@@ -126,7 +130,8 @@ HBRUSH CreateSolidBrush(COLORREF color);
 // A memory device context; a new one holds a 1×1 monochrome bitmap.
 HDC CreateCompatibleDC(HDC dc);
 bool DeleteDC(HDC dc);
-// Selects a bitmap or brush; answers the one it replaces (0 on failure).
+// Selects a bitmap or brush; answers the one it replaces (0 on failure; a
+// bitmap cannot be selected into the screen's device context).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool forceBackground);
 // Realising maps the selected palette; answers the number of entries mapped.
@@ -150,7 +155,9 @@ inline constexpr int RC_PALETTE = 0x0100;
 
 // Device capabilities: for the screen, the display's bits per pixel (8 on a
 // palette display) and size; for a memory device context, those of its
-// bitmap. 0 for a null or unusable device context.
+// bitmap (NUMCOLORS: its colour table's length, -1 for direct colour;
+// SIZEPALETTE: 2^bits for indexed bitmaps; RASTERCAPS: RC_PALETTE for
+// indexed bitmaps and palette displays). 0 for a null device context.
 int GetDeviceCaps(HDC dc, int index);
 
 inline constexpr int NULLREGION = 1;
@@ -185,18 +192,36 @@ inline constexpr std::uint32_t DSTINVERT = 0x00550009;
 inline constexpr std::uint32_t BLACKNESS = 0x00000042;
 inline constexpr std::uint32_t WHITENESS = 0x00FF0062;
 
-// Fills with the brush (PATCOPY).
+// Fills with the brush (PATCOPY). Rectangles given right-to-left or
+// bottom-to-top are taken as the same area.
 int FillRect(HDC dc, const TRect& rect, HBRUSH brush);
 bool PatBlt(HDC dc, int x, int y, int width, int height, std::uint32_t rop);
 // Copies a rectangle between device contexts through any ternary raster
-// operation (bits 16-23 of rop give its truth table over pattern, source and
-// destination; the pattern is the destination's brush). The source may be
-// the screen's device context. Answers false when a device context is null
-// or unusable (the last error tells why).
+// operation (bits 16-23 of rop give its truth table: the result bit for
+// pattern P, source S and destination D is bit P << 2 | S << 1 | D). The
+// operation works bitwise on the destination's pixel values: colours
+// (0x00RRGGBB) in direct-colour bitmaps, indices in indexed ones. Source
+// pixels and the pattern (the destination's brush) are first turned into
+// such values:
+//   - colour into a monochrome bitmap: 1 where the colour is the source
+//     device context's background colour (for the brush: the destination's),
+//     else 0;
+//   - monochrome into colour: 0 becomes the destination's text colour, 1
+//     its background colour;
+//   - indexed sources give the colours of their table; colours become the
+//     nearest entry of an indexed destination's table.
+// Only the pixels inside both bitmaps and the destination's clip rectangle
+// are drawn; a null brush draws nothing with operations that use it. The
+// source may be the screen's device context (the primary monitor's area;
+// the screen cannot be a destination). Answers false when a device context
+// is null or unusable (the last error tells why).
 bool BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
             int sourceY, std::uint32_t rop);
 // The same, scaling the source rectangle to the destination rectangle by
-// nearest-neighbour sampling; negative extents mirror.
+// nearest-neighbour sampling (each destination pixel takes the source pixel
+// under its centre). A negative extent takes the rectangle from x + width to
+// x (exclusive) and mirrors it: StretchBlt(d, w, 0, -w, h, s, 0, 0, w, h, ...)
+// draws a mirror image into 0..w-1.
 bool StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
                 int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop);
 // Drawing is immediate; answers true.
@@ -208,8 +233,9 @@ bool GdiFlush();
 // The desktop window (the root window of the X display named by $DISPLAY).
 HWND GetDesktopWindow();
 // A device context for the window (0 or the desktop: the primary monitor's
-// area of the screen). Answers 0, with the last error set, when no display
-// can be opened; SysErrorMessage then names the display.
+// area of the screen; other windows are refused with ERROR_INVALID_PARAMETER).
+// Answers 0, with the last error ERROR_DISPLAY_UNAVAILABLE, when no display
+// can be opened; SysErrorMessage then names the display. ReleaseDC frees it.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 
