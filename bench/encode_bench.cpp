@@ -12,28 +12,28 @@
 #include "best_times.h"
 #include "gif/encode/lzw_encoder.h"
 #include "gif/encode/rle_encoder.h"
-#include "pictures.h"
+#include "tools/samples/sample_pictures.h"
 #include "platform/stream.h"
 
 namespace {
 
-const bench::TPicture& Desktop() {
-  static const bench::TPicture picture = bench::DesktopPicture();
+const samples::TPicture& Desktop() {
+  static const samples::TPicture picture = samples::DesktopPicture();
   return picture;
 }
 
-const bench::TPicture& Photo() {
-  static const bench::TPicture picture = bench::PhotoPicture();
+const samples::TPicture& Photo() {
+  static const samples::TPicture picture = samples::PhotoPicture();
   return picture;
 }
 
-using PictureSource = const bench::TPicture& (*)();
+using PictureSource = const samples::TPicture& (*)();
 
-double Pixels(const bench::TPicture& picture) { return double(picture.width) * picture.height; }
+double Pixels(const samples::TPicture& picture) { return double(picture.width) * picture.height; }
 
 template <class Encoder>
 void EncodeWithGifgrab(benchmark::State& state, PictureSource source) {
-  const bench::TPicture& picture = source();
+  const samples::TPicture& picture = source();
   platform::TMemoryStream stream;
   for (auto _ : state) {
     stream.SetSize(0);  // keeps the memory: no allocation inside the loop after the first
@@ -58,7 +58,7 @@ int WriteToSink(GifFileType* file, const GifByteType* data, int count) {
 // A whole GIF through giflib: screen, image descriptor with a 256-entry
 // table, EGifPutLine row by row, close.
 void EncodeWithGiflib(benchmark::State& state, PictureSource source) {
-  const bench::TPicture& picture = source();
+  const samples::TPicture& picture = source();
   std::vector<GifPixelType> pixels(picture.indices.begin(), picture.indices.end());  // giflib masks in place
   std::vector<GifColorType> colors(256);
   for (int i = 0; i < 216; ++i)

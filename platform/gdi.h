@@ -61,6 +61,10 @@ inline constexpr int NULL_BRUSH = 5;
 inline constexpr int DEFAULT_PALETTE = 15;
 
 HGDIOBJ GetStockObject(int index);
+// The 16-colour system palette (black, dark red, dark green, dark yellow, dark
+// blue, dark magenta, dark cyan, light grey, grey, red, green, yellow, blue,
+// magenta, cyan, white); a stock object.
+HPALETTE SystemPalette16();
 
 // ---------------------------------------------------------------------------
 // Any object

@@ -23,6 +23,7 @@ HandleTable<GdiObject>& Table() {
 struct StockObjects {
   HBRUSH whiteBrush, lightGrayBrush, grayBrush, darkGrayBrush, blackBrush, nullBrush;
   HPALETTE defaultPalette;
+  HPALETTE systemPalette16;
   HBITMAP monoBitmap;
 };
 
@@ -53,6 +54,12 @@ const StockObjects& Stock() {
       palette->entries.push_back({GetRValue(ref), GetGValue(ref), GetBValue(ref), 0});
     }
     s.defaultPalette = AddStock(std::move(palette));
+    auto sixteen = std::make_unique<PaletteObject>();
+    for (Rgb c : VgaColors()) {
+      const COLORREF ref = ColorrefFromRgb(c);
+      sixteen->entries.push_back({GetRValue(ref), GetGValue(ref), GetBValue(ref), 0});
+    }
+    s.systemPalette16 = AddStock(std::move(sixteen));
     s.monoBitmap = NewBitmap(BitmapFormat::MonochromeDevice(), 1, 1);
     FindBitmap(s.monoBitmap)->stock = true;
     return s;
@@ -116,6 +123,8 @@ HGDIOBJ GetStockObject(int index) {
     default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
   }
 }
+
+HPALETTE SystemPalette16() { return Stock().systemPalette16; }
 
 std::uint32_t GetObjectType(HGDIOBJ handle) {
   const GdiObject* object = FindAny(handle);

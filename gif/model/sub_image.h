@@ -97,11 +97,24 @@ class TGIFSubImage : public TGIFItem {
   platform::HPALETTE PaletteHandle();
   void SetPaletteHandle(platform::HPALETTE palette);
 
-  // Rendering: the frame as a bitmap (made on demand and kept), and drawing
-  // it scaled into a rectangle or tiled over it.
+  // The frame as a bitmap: CachedBitmap, rendered first when there is none
+  // (null for an empty frame without one).
   platform::TBitmap* RenderedBitmap();
+  // The two renderings: the indices under the frame's palette, or its
+  // colours dithered onto the 216-colour cube. Each also makes the
+  // transparency mask when one is pending.
+  std::unique_ptr<platform::TBitmap> RenderIndexed();
+  std::unique_ptr<platform::TBitmap> RenderDithered();
+  // Renders again when a mask is pending; whether the frame has a mask.
+  bool HasTransparencyMask();
+  // The frame's rectangle within the logical screen, scaled into rect.
+  platform::TRect ScaledPlacement(const platform::TRect& rect) const;
+  // Draws the frame into its scaled placement within rect, or tiles it over
+  // rect; through its mask when transparent is set and it has one.
   void DrawFrame(platform::TCanvas& canvas, const platform::TRect& rect, bool tile,
                  bool transparent);
+  void DrawPlaced(platform::TCanvas& canvas, const platform::TRect& rect, bool tile,
+                  bool transparent);
 
   void Assign(platform::TPersistent* source) override;
   void AssignTo(platform::TPersistent* destination) override;

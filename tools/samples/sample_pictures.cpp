@@ -1,11 +1,11 @@
-#include "pictures.h"
+#include "tools/samples/sample_pictures.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
-namespace bench {
+namespace samples {
 namespace {
 
 struct Rgb {
@@ -333,4 +333,4 @@ TPicture PhotoPicture(int width, int height) {
   return Finish(width, height, c);
 }
 
-}  // namespace bench
+}  // namespace samples

@@ -1,11 +1,11 @@
-// Deterministic synthetic pictures for the benchmarks: the same pixels on
+// Deterministic synthetic pictures for benchmarks, tests and the picture tool: the same pixels on
 // every run and every machine.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-namespace bench {
+namespace samples {
 
 struct TPicture {
   int width = 0;
@@ -32,4 +32,4 @@ inline std::uint8_t CubeIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 // Every BGR pixel mapped with CubeIndex.
 std::vector<std::uint8_t> MapToCube(const std::vector<std::uint8_t>& bgr);
 
-}  // namespace bench
+}  // namespace samples
