@@ -54,7 +54,7 @@ int CodeReader::ReadCodeAtBlockEnd(int width) {
   BitLimit = 8 * BytesHeld;
   // The padding after the held bytes is 0, so a read that starts inside
   // them sees 0 beyond.
-  const int code = (BitPos >> 3) < kHeldBytes ? Extract(CodeBytes, BitPos, width) : 0;
+  const int code = (BitPos >> 3) < kHeldBytes ? Extract(CodeBytes, BitPos, (1 << width) - 1) : 0;
   BitPos += width;
   return code;
 }

@@ -44,7 +44,7 @@ class CodeReader {
   // so that the table is set up before the first real code.
   int ReadCode(int width) {
     if (BitPos + width < BitLimit) [[likely]] {
-      const int code = Extract(CodeBytes, BitPos, width);
+      const int code = Extract(CodeBytes, BitPos, (1 << width) - 1);
       BitPos += width;
       return code;
     }
@@ -55,13 +55,13 @@ class CodeReader {
   // bits: the start, a sub-block fetch, the data's end.
   int ReadCodeAtBlockEnd(int width);
 
-  // The width bits at bit index pos of bytes (which must hold 4 bytes from
-  // pos / 8 on).
-  static int Extract(const std::uint8_t* bytes, std::int64_t pos, int width) {
+  // The bits at bit index pos of bytes under mask (2^width - 1); bytes must
+  // hold 4 bytes from pos / 8 on.
+  static int Extract(const std::uint8_t* bytes, std::int64_t pos, int mask) {
     std::uint32_t word;
     std::memcpy(&word, bytes + (pos >> 3), sizeof word);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-    return static_cast<int>((word >> (pos & 7)) & ((1u << width) - 1));
+    return static_cast<int>((word >> (pos & 7)) & static_cast<std::uint32_t>(mask));
   }
 
   bool HasSeenTerminator() const { return TerminatorSeen; }

@@ -55,6 +55,7 @@ LzwDecoder::LzwDecoder(platform::TStream& stream, const DecoderWarningSink& warn
       minCodeSize_(minCodeSize),
       clear_(1 << minCodeSize),
       end_(clear_ + 1),
+      lastSource_(cursor.ImageSize() - kChunk),
       CodeWidth(minCodeSize + 1),
       WidthLimit(2 * clear_),
       NextFree(clear_ + 2),
@@ -64,12 +65,14 @@ LzwDecoder::LzwDecoder(platform::TStream& stream, const DecoderWarningSink& warn
   // the clear and end codes' entries stay 0. Entries from NextFree on are
   // cleared when the general road starts to keep the table (EnterIrregular).
   for (int i = 0; i < clear_; ++i) {
-    PrefixOf[i] = 0;
+    Table[i] = {static_cast<std::uint32_t>(i), 1, 0};
+    ShortLength[i] = 1;  // RootBytes always has the room for 16-byte reads
     SuffixOf[i] = static_cast<std::uint8_t>(i);
-    Length[i] = 1;
-    Source[i] = kNoSource;
+    RootBytes[i] = static_cast<std::uint8_t>(i);
   }
-  std::fill(PrefixOf + clear_, PrefixOf + kTableSize, std::uint16_t{0});
+  std::fill(RootBytes + clear_, RootBytes + clear_ + kRootPadding, std::uint8_t{0});
+  std::fill(Table + clear_, Table + kTableSize, TableEntry{kNoSource, 0, 0});
+  std::fill(ShortLength + clear_, ShortLength + kTableSize, std::uint8_t{0});
   std::fill(SuffixOf + clear_, SuffixOf + kTableSize, std::uint8_t{0});
 }
 
@@ -108,21 +111,25 @@ int LzwDecoder::RunRegular() {
   std::int64_t bitPos = reader_.BitPosition();
   std::int64_t bitLimit = reader_.BitLimitValue();
   std::uint8_t* const base = cursor_.base;
-  const std::int64_t imageEnd = cursor_.ImageSize();
   std::uint8_t* next = cursor_.next;
   std::uint8_t* segmentEnd = cursor_.segmentEnd;
+  const int clear = clear_;
   int width = CodeWidth;
-  int widthLimit = WidthLimit;
+  int mask = (1 << width) - 1;  // also WidthLimit - 1: the width grows once NextFree passes it
   int nextFree = NextFree;
   int previous = PreviousCode;
   int first = FirstPixel;
-  std::int64_t previousStart = previousStart_;
-  const auto clear = static_cast<unsigned>(clear_);
-  const int end = end_;
+  int previousLength = Table[previous].Length;
+  // The next entry's source: where the previous string starts while the next
+  // string directly follows it (the two then make the entry's string).
+  std::uint32_t previousSource = kNoSource;
+  if (previousStart_ >= 0 && previousStart_ + previousLength == next - base) {
+    previousSource = SourceAt(previousStart_);
+  }
   int code;
   for (;;) {
     if (bitPos + width < bitLimit) {
-      code = CodeReader::Extract(bytes, bitPos, width);
+      code = CodeReader::Extract(bytes, bitPos, mask);
       bitPos += width;
     } else {
       reader_.SetBitPos(bitPos);
@@ -131,50 +138,41 @@ int LzwDecoder::RunRegular() {
       bitLimit = reader_.BitLimitValue();
     }
     std::uint8_t* const start = next;
-    const std::int64_t startOffset = start - base;
-    const std::int64_t room = segmentEnd - start;
-    if (static_cast<unsigned>(code) < clear) {
-      *next++ = static_cast<std::uint8_t>(code);
-      first = code;
-    } else if (code > end && code < nextFree) {
-      const int length = Length[code];
-      if (length > room) break;
-      const std::uint32_t source = Source[code];
-      if (source != kNoSource) {
-        first = base[source];
-        CopyString(next, base + source, length, room, imageEnd - source);
+    int length;
+    if (static_cast<unsigned>(code) < static_cast<unsigned>(nextFree)) {
+      // A code below the clear code (its source is in RootBytes) or an entry:
+      // one road for both, so that their mix costs no mispredicted branch.
+      length = ShortLength[code];
+      if (static_cast<unsigned>(length - 1) < kChunk && segmentEnd - next >= kChunk) {
+        const std::uint8_t* const from = (code < clear ? RootBytes : base) + Table[code].Source;
+        first = *from;
+        CopyChunk<kChunk>(next, from);
       } else {
-        int link = code;
-        for (std::uint8_t* at = next + length - 1; at > next; --at) {
-          *at = SuffixOf[link];
-          link = PrefixOf[link];
-        }
-        *next = static_cast<std::uint8_t>(link);
-        first = link;
+        if (length == 0) break;  // the clear or end code
+        length = Table[code].Length;
+        if (length > segmentEnd - next) break;
+        first = CopyEntry(code, next, length, segmentEnd - next);
       }
-      next += length;
-    } else if (code == nextFree && previousStart + Length[previous] == startOffset) {
-      const int length = Length[previous] + 1;
-      if (length > room) break;
-      CopyRepeating(next, base + previousStart, length, room);
-      next += length;
+    } else if (code == nextFree && previousSource != kNoSource) {
+      length = previousLength + 1;
+      if (length > segmentEnd - next) break;
+      CopyRepeating(next, base + previousSource, length, segmentEnd - next);
     } else {
       break;
     }
-    if (nextFree < kTableSize) {
-      PrefixOf[nextFree] = static_cast<std::uint16_t>(previous);
-      SuffixOf[nextFree] = static_cast<std::uint8_t>(first);
-      Length[nextFree] = static_cast<std::uint16_t>(Length[previous] + 1);
-      Source[nextFree] = previousStart + Length[previous] == startOffset
-                             ? static_cast<std::uint32_t>(previousStart)
-                             : kNoSource;
-      if (++nextFree >= widthLimit && widthLimit < kTableSize) {
-        widthLimit *= 2;
+    next += length;
+    if (nextFree < mask) {
+      Define(nextFree++, previous, first, previousLength + 1, previousSource);
+    } else if (nextFree < kTableSize) {
+      Define(nextFree++, previous, first, previousLength + 1, previousSource);
+      if (width < 12) {
         ++width;
+        mask = (1 << width) - 1;
       }
     }
     previous = code;
-    previousStart = startOffset;
+    previousLength = length;
+    previousSource = SourceAt(start - base);
     if (next == segmentEnd) {
       cursor_.next = next;
       if (!cursor_.NextSegment()) {
@@ -183,18 +181,54 @@ int LzwDecoder::RunRegular() {
       }
       next = cursor_.next;
       segmentEnd = cursor_.segmentEnd;
+      previousSource = kNoSource;
     }
   }
   reader_.SetBitPos(bitPos);
   if (code != kImageFull) cursor_.next = next;
   definedEnd_ = std::max(definedEnd_, nextFree);
   CodeWidth = width;
-  WidthLimit = widthLimit;
+  WidthLimit = 1 << width;
   NextFree = nextFree;
   PreviousCode = previous;
   FirstPixel = first;
-  previousStart_ = previousStart;
+  previousStart_ = previousSource == kNoSource ? kNotOnePiece : previousSource;
   return code;
+}
+
+// Where a string that starts at offset in the image can be copied from with
+// 16-byte reads: anywhere but the last 16 bytes.
+std::uint32_t LzwDecoder::SourceAt(std::int64_t offset) const {
+  return offset <= lastSource_ ? static_cast<std::uint32_t>(offset) : kNoSource;
+}
+
+// A regular entry: all of the table's views of it.
+void LzwDecoder::Define(int entry, int prefix, int first, int length, std::uint32_t source) {
+  Table[entry] = {source, static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(prefix)};
+  ShortLength[entry] =
+      static_cast<std::uint8_t>(length <= kChunk && source != kNoSource ? length : kSlowString);
+  SuffixOf[entry] = static_cast<std::uint8_t>(first);
+}
+
+// A string of the regular road that is long, near the segment's end, or has
+// no source in one piece (it is then written back to front from its chain);
+// answers its first pixel.
+int LzwDecoder::CopyEntry(int code, std::uint8_t* destination, int length, std::int64_t room) {
+  const std::uint32_t source = Table[code].Source;
+  if (source != kNoSource) {
+    const bool root = code < clear_;
+    const std::uint8_t* const from = (root ? RootBytes : cursor_.base) + source;
+    const std::int64_t sourceRoom = root ? kRootPadding : cursor_.ImageSize() - source;
+    CopyString(destination, from, length, room, sourceRoom);
+    return *from;
+  }
+  int link = code;
+  for (std::uint8_t* at = destination + length - 1; at > destination; --at) {
+    *at = SuffixOf[link];
+    link = Table[link].PrefixOf;
+  }
+  *destination = static_cast<std::uint8_t>(link);
+  return link;
 }
 
 int LzwDecoder::DecodeCode(int code, bool place) {
@@ -252,8 +286,8 @@ int LzwDecoder::DecodeString(int code, bool place) {
     // each other.
     if (top == PixelStack) return Fail(kCircularEntry, messages::kCircularTableEntry);
     *--top = SuffixOf[code];
-    if (PrefixOf[code] == code) return Fail(kCircularEntry, messages::kCircularTableEntry);
-    code = PrefixOf[code];
+    if (Table[code].PrefixOf == code) return Fail(kCircularEntry, messages::kCircularTableEntry);
+    code = Table[code].PrefixOf;
   }
   if (top == PixelStack) return Fail(kCircularEntry, messages::kCircularTableEntry);
   FirstPixel = code;
@@ -270,12 +304,14 @@ int LzwDecoder::DecodeString(int code, bool place) {
 // in one piece, directly followed by the string that starts at stringStart).
 void LzwDecoder::AddEntry(std::int64_t stringStart) {
   if (NextFree >= kTableSize) return;
-  PrefixOf[NextFree] = static_cast<std::uint16_t>(PreviousCode);
-  SuffixOf[NextFree] = static_cast<std::uint8_t>(FirstPixel);
-  if (!irregular_) {
-    Length[NextFree] = static_cast<std::uint16_t>(Length[PreviousCode] + 1);
-    const bool onePiece = previousStart_ + Length[PreviousCode] == stringStart;
-    Source[NextFree] = onePiece ? static_cast<std::uint32_t>(previousStart_) : kNoSource;
+  if (irregular_) {
+    Table[NextFree].PrefixOf = static_cast<std::uint16_t>(PreviousCode);
+    SuffixOf[NextFree] = static_cast<std::uint8_t>(FirstPixel);
+  } else {
+    const int previousLength = Table[PreviousCode].Length;
+    const bool onePiece = previousStart_ + previousLength == stringStart;
+    Define(NextFree, PreviousCode, FirstPixel, previousLength + 1,
+           onePiece ? SourceAt(previousStart_) : kNoSource);
   }
   ++NextFree;
   definedEnd_ = std::max(definedEnd_, NextFree);
@@ -305,7 +341,7 @@ void LzwDecoder::PlaceString(const std::uint8_t* string, std::int32_t length) {
 void LzwDecoder::EnterIrregular() {
   irregular_ = true;
   if (definedEnd_ > NextFree) {
-    std::fill(PrefixOf + NextFree, PrefixOf + definedEnd_, std::uint16_t{0});
+    for (int i = NextFree; i < definedEnd_; ++i) Table[i].PrefixOf = 0;
     std::fill(SuffixOf + NextFree, SuffixOf + definedEnd_, std::uint8_t{0});
     definedEnd_ = NextFree;
   }

@@ -77,8 +77,24 @@ std::vector<Encoded> FullTableCorpus() {
   return corpus;
 }
 
+// Flat interlaced pictures: the last rows arrive early, so long strings are
+// copied from near the image's end.
+std::vector<Encoded> FlatInterlacedCorpus() {
+  std::vector<Encoded> corpus;
+  for (const std::int32_t height : {9, 17, 33}) {
+    const Picture picture{64, height, 8, Bytes(std::size_t{64} * height, 3)};
+    const Bytes file = EncodeWithGiflib(picture, true);
+    corpus.push_back({"flat 64x" + std::to_string(height) + " interlaced",
+                      {64, height, true, 0},
+                      ImageDataOfGiflibFile(file, 8),
+                      picture.pixels});
+  }
+  return corpus;
+}
+
 std::vector<Encoded> ValidCorpus() {
   std::vector<Encoded> corpus = GiflibCorpus();
+  for (Encoded& encoded : FlatInterlacedCorpus()) corpus.push_back(std::move(encoded));
   for (Encoded& encoded : FullTableCorpus()) corpus.push_back(std::move(encoded));
   return corpus;
 }

@@ -237,5 +237,35 @@ TEST(LzwDecoderInterlaced, PlacesRowsInPassOrder) {
   }
 }
 
+// A 16×9 interlaced image: row 8, the last, arrives second. A clear code in
+// it puts the following pixels 5, 6 at bytes 130 and 131 of 144, and the
+// entry they define ({5, 6}) is then used at the start of row 4, with room
+// for 16-byte copies there but not at its source.
+TEST(LzwDecoderInterlaced, CopiesStringsFromTheImagesLastBytes) {
+  CodeStream codes(4);
+  codes.Add(codes.Clear());
+  std::vector<Bytes> dataRows;
+  codes.Add({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+  dataRows.push_back({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+  codes.Add({1, 2, codes.Clear(), 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2});
+  dataRows.push_back({1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2});
+  codes.Add(18);  // entry 18: {5, 6}
+  codes.Add({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+  dataRows.push_back({5, 6, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+  for (int k = 3; k < 9; ++k) {
+    for (int x = 0; x < 16; ++x) codes.Add(k);
+    dataRows.push_back(Bytes(16, static_cast<std::uint8_t>(k)));
+  }
+  codes.Add(codes.End());
+  constexpr std::int32_t kRowOrder[] = {0, 8, 4, 2, 6, 1, 3, 5, 7};
+  Bytes expected(16 * 9);
+  for (int k = 0; k < 9; ++k) {
+    std::copy(dataRows[k].begin(), dataRows[k].end(), expected.begin() + 16 * kRowOrder[k]);
+  }
+  const Outcome outcome = RunDecode(DecodeImageData, ImageData(4, codes.Packed()), {16, 9, true, 0});
+  EXPECT_EQ(outcome.pixels, expected);
+  EXPECT_TRUE(outcome.warnings.empty());
+}
+
 }  // namespace
 }  // namespace gif::testing
