@@ -14,7 +14,8 @@ using DecoderWarningSink = std::function<void(const char* message)>;
 
 struct DecodeTarget {
   std::uint8_t* pixels;  // width × height bytes, rows top to bottom, already
-                         // filled by the caller with the fill value
+                         // filled by the caller with the fill value (every
+                         // byte the same: the decoder reads it back from there)
   std::int32_t width;    // 0 to 65535, as in any GIF
   std::int32_t height;   // 0 to 65535
   bool interlaced;
