@@ -1,5 +1,6 @@
 // The reading side of the document: frames, their extensions and their
 // image blocks, block by block.
+#include <cstring>
 #include <memory>
 
 #include "gif/decode/lzw_decoder.h"
