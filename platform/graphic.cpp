@@ -4,6 +4,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/messages.h"
+#include "platform/safe_save.h"
 
 namespace platform {
 
@@ -52,9 +53,7 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) {
-  TFileStream stream(fileName, fmCreate);
-  SaveToStream(stream);
-  stream.Flush();
+  SaveFileSafely(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
 void TGraphic::WriteData(TStream& stream) { SaveToStream(stream); }

@@ -58,7 +58,7 @@ class TGraphic : public TPersistent {
   virtual void SaveToStream(TStream& stream) = 0;
   // Opens the file for reading (denying writers) and loads from it.
   virtual void LoadFromFile(const std::string& fileName);
-  // Creates the file and saves into it.
+  // Saves into the file; a failed save leaves an existing file as it was.
   virtual void SaveToFile(const std::string& fileName);
   // The graphic's data as stored inside another document: the base calls
   // SaveToStream and LoadFromStream.

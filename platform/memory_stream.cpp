@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/exceptions.h"
+#include "platform/safe_save.h"
 #include "platform/stream.h"
 
 namespace platform {
@@ -87,9 +88,7 @@ void TMemoryStream::SaveToStream(TStream& target) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& fileName) {
-  TFileStream file(fileName, fmCreate);
-  SaveToStream(file);
-  file.Flush();
+  SaveFileSafely(fileName, [this](TStream& file) { SaveToStream(file); });
 }
 
 }  // namespace platform

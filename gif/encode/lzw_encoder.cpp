@@ -1,5 +1,8 @@
 #include "gif/encode/lzw_encoder.h"
 
+#include <cstring>
+#include <memory>
+
 namespace gif {
 namespace {
 
@@ -21,11 +24,16 @@ void TLZWEncoder::EmitClear() {
 
 void TLZWEncoder::CompressPixels() {
   THashTable table;
+  const auto memo = std::make_unique<std::uint32_t[]>(kMemoEntries);  // all empty
   struct TRelease {
-    THashTable*& table;
-    ~TRelease() { table = nullptr; }
-  } release{table_};
+    TLZWEncoder& encoder;
+    ~TRelease() {
+      encoder.table_ = nullptr;
+      encoder.memo_ = nullptr;
+    }
+  } release{*this};
   table_ = &table;
+  memo_ = memo.get();
 
   EmitClear();
   cursor_ = pixels_;
@@ -40,8 +48,12 @@ void TLZWEncoder::CompressRemaining() {
   // The walk of StepToNextPixel, a run of pixels at a time: the first pixel
   // of the current run has been read.
   std::int64_t left = runLeft_ - 1;
+  const bool checkLimit = colorLimit_ < 256;
   for (;;) {
-    CompressSpan(cursor_ + left);
+    if (checkLimit)
+      CompressSpan<true>(cursor_ + left);
+    else
+      CompressSpan<false>(cursor_ + left);
     if (!StartNextRow()) return;
     left = runLeft_;
   }
@@ -50,11 +62,15 @@ void TLZWEncoder::CompressRemaining() {
 // The hot loop. The encoder's state lives in locals here and goes back to
 // the fields before anything else may look at it (a clear code, an error,
 // the end of the span). Codes are packed in place, without the virtual
-// EmitCode; the hash probe is the table's own sequence, done once for both
-// the lookup and the store.
+// EmitCode. A lookup asks the memo first; only when it does not know the
+// pair does the hash probe run, the table's own sequence, done once for both
+// the lookup and the store. The prefix travels as its memo row index
+// (prefix << 3), which keeps a memo hit to one load and one shift.
+template <bool kCheckLimit>
 void TLZWEncoder::CompressSpan(const std::uint8_t* end) {
+  constexpr std::uint32_t kRowMask = (1u << kMemoRowBits) - 1;
   const std::uint8_t* p = cursor_;
-  std::uint32_t prefix = static_cast<std::uint16_t>(prefix_);
+  std::uint32_t prefixRow = static_cast<std::uint32_t>(static_cast<std::uint16_t>(prefix_)) << kMemoRowBits;
   std::int32_t nextCode = nextCode_;
   std::int32_t codeSize = codeSize_;
   std::int32_t maxCode = maxCode_;
@@ -63,10 +79,11 @@ void TLZWEncoder::CompressSpan(const std::uint8_t* end) {
   const std::uint32_t colorLimit = static_cast<std::uint32_t>(colorLimit_);
   TGIFWriter& writer = *writer_;
   std::uint32_t* const slots = table_->MutableSlots();
+  std::uint32_t* const memo = memo_;
 
   const auto save = [&] {
     cursor_ = p;
-    prefix_ = static_cast<std::int16_t>(prefix);
+    prefix_ = static_cast<std::int16_t>(prefixRow >> kMemoRowBits);
     nextCode_ = static_cast<std::int16_t>(nextCode);
     codeSize_ = codeSize;
     maxCode_ = static_cast<std::int16_t>(maxCode);
@@ -76,10 +93,23 @@ void TLZWEncoder::CompressSpan(const std::uint8_t* end) {
 
   while (p != end) {
     const std::uint32_t pixel = *p++;
-    if (pixel >= colorLimit) {
+    if (kCheckLimit && pixel >= colorLimit) {
       save();
       FailColorNotInTable();
     }
+    const std::uint32_t memoPair = 0x100 | pixel;
+    // The column pointer is computed apart from the row index (the empty asm
+    // stops the compiler from merging the two additions), so that the only
+    // work between one memo hit and the next load is a shift.
+    std::uint32_t* column = memo + (pixel & kRowMask);
+    asm("" : "+r"(column));
+    std::uint32_t& remembered = column[prefixRow];
+    if ((remembered & 0x1FF) == memoPair) {
+      prefixRow = remembered >> 9;
+      continue;
+    }
+
+    const std::uint32_t prefix = prefixRow >> kMemoRowBits;
     const std::uint32_t key = (prefix << 8) | pixel;
     const std::uint32_t tag = key << 12;
     THashProbe probe(key);
@@ -91,7 +121,8 @@ void TLZWEncoder::CompressSpan(const std::uint8_t* end) {
       probe.Advance();
     }
     if (!THashTable::IsEmpty(word)) {
-      prefix = word & THashTable::kCodeMask;
+      remembered = ((word & THashTable::kCodeMask) << 12) | memoPair;
+      prefixRow = remembered >> 9;
       continue;
     }
 
@@ -106,13 +137,15 @@ void TLZWEncoder::CompressSpan(const std::uint8_t* end) {
       ++codeSize;
       maxCode = codeSize == 12 ? 4096 : MaxCodeForBits(codeSize);
     }
-    prefix = pixel;
+    prefixRow = pixel << kMemoRowBits;
     if (nextCode < kCodeLimit) {
       slots[probe.Slot()] = tag | static_cast<std::uint32_t>(nextCode);
+      remembered = (static_cast<std::uint32_t>(nextCode) << 12) | memoPair;
       ++nextCode;
     } else {
       save();
       EmitClear();
+      std::memset(memo, 0, kMemoEntries * sizeof(std::uint32_t));
       nextCode = nextCode_;
       codeSize = codeSize_;
       maxCode = maxCode_;

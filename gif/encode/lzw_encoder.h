@@ -41,7 +41,21 @@ class TLZWEncoder : public TGIFEncoder {
   // The pixels after the first, in walk order, one row (interlaced) or the
   // whole image (progressive) at a time.
   void CompressRemaining();
+  // kCheckLimit: false when no byte can reach the colour limit (256 or more).
+  template <bool kCheckLimit>
   void CompressSpan(const std::uint8_t* end);
+
+  // A memo in front of the table: for every code, a row of 8 entries, one
+  // per value of a pixel's lowest 3 bits, each holding the last pixel of
+  // that kind that the table answered or received for the code, and the
+  // resulting code. It only repeats what the table holds, so the codes
+  // written never depend on it; a hit saves the hash and the probe. An entry
+  // is (code << 12) | 0x100 | pixel, 0 when empty, so that entry >> 9 is
+  // directly the row index (code << 3) of the next lookup. Emptied with the
+  // table.
+  static constexpr std::uint32_t kMemoRowBits = 3;
+  static constexpr std::size_t kMemoEntries = std::size_t{4096} << kMemoRowBits;
+  std::uint32_t* memo_ = nullptr;  // owned by CompressPixels while it runs
 };
 
 }  // namespace gif

@@ -1,5 +1,6 @@
 #include "gif/encode/rle_encoder.h"
 
+#include <array>
 #include <cstring>
 
 namespace gif {
@@ -33,9 +34,24 @@ std::int64_t TRLEEncoder::IntSqrt(std::int64_t x) {
   }
 }
 
+// For a count below one whole build (1 + 2 + ... + n pixels), the answer is
+// the smallest r with r(r + 1) / 2 >= count; short runs, the common ones,
+// read it from this table instead of taking a square root.
+constexpr std::int64_t kShortRuns = 1024;
+constexpr auto kShortRunCodes = [] {
+  std::array<std::uint8_t, kShortRuns> codes{};
+  for (std::int64_t count = 1, r = 1; count < kShortRuns; ++count) {
+    while (r * (r + 1) / 2 < count) ++r;
+    codes[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(r);
+  }
+  return codes;
+}();
+
 std::int64_t TRLEEncoder::CodesForRun(std::int64_t count, std::int64_t n) {
-  std::int64_t result = 0;
   const std::int64_t fullBuild = n * (n + 1) / 2;
+  if (count >= 0 && count < kShortRuns && count < fullBuild)
+    return kShortRunCodes[static_cast<std::size_t>(count)];
+  std::int64_t result = 0;
   while (fullBuild <= count) {
     count -= fullBuild;
     result += n;

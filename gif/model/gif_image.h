@@ -80,7 +80,6 @@ class TGIFImage : public platform::TGraphic {
 
   void SaveToStream(platform::TStream& stream) override;
   void LoadFromStream(platform::TStream& stream) override;
-  void WriteData(platform::TStream& stream) override;
   void Draw(platform::TCanvas& canvas, const platform::TRect& rect) override;
 
   // Passes an item's warning to OnItemWarning.

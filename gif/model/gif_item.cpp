@@ -3,6 +3,7 @@
 #include "gif/model/gif_image.h"
 #include "gif/model/gif_messages.h"
 #include "gif/model/stream_helpers.h"
+#include "platform/safe_save.h"
 
 namespace gif {
 
@@ -11,9 +12,7 @@ void TGIFItem::NotifyWarning(std::uint8_t severity, const std::string& message) 
 }
 
 void TGIFItem::WriteToFile(const std::string& fileName) {
-  platform::TFileStream stream(fileName, platform::fmCreate);
-  SaveToStream(stream);
-  stream.Flush();
+  platform::SaveFileSafely(fileName, [this](platform::TStream& stream) { SaveToStream(stream); });
 }
 
 void TGIFItem::ReadFromFile(const std::string& fileName) {

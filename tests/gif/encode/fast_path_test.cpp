@@ -35,7 +35,7 @@ struct Picture {
   int bits;
   int width;
   int height;
-  std::uint32_t maxRun;    // 1: noise
+  std::uint32_t maxRun;    // 1: noise, 0: a noisy diagonal gradient
   int badPixelAt = -1;     // a pixel at the colour limit there
   int colorLimit = 0;      // 0: 2^bits
 };
@@ -49,6 +49,8 @@ const Picture kPictures[] = {
     {"LongRuns8", 8, 800, 600, 5000},
     {"Runs2", 2, 333, 444, 20},
     {"Runs216", 8, 256, 256, 30, -1, 216},
+    {"Gradient8", 8, 640, 480, 0},
+    {"Gradient216", 8, 500, 300, 0, -1, 216},
     {"BadPixelEarly8", 8, 64, 64, 3, 100, 200},
     {"BadPixelLate8", 8, 300, 200, 4, 59000, 200},
     {"BadPixel2", 2, 100, 100, 5, 5003, 3},
@@ -62,8 +64,19 @@ TEST_P(FastPath, WritesWhatTheReferenceWrites) {
   const auto& [kind, interlaced, picture] = GetParam();
   const int limit = picture.colorLimit != 0 ? picture.colorLimit : 1 << picture.bits;
   const auto count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-  Bytes pixels = picture.maxRun == 1 ? encode_testing::NoisePixels(count, limit, 5)
-                                     : encode_testing::RunPixels(count, limit, 5, picture.maxRun);
+  Bytes pixels;
+  if (picture.maxRun == 1) {
+    pixels = encode_testing::NoisePixels(count, limit, 5);
+  } else if (picture.maxRun > 1) {
+    pixels = encode_testing::RunPixels(count, limit, 5, picture.maxRun);
+  } else {
+    const Bytes noise = encode_testing::NoisePixels(count, 3, 9);
+    pixels.resize(count);
+    const auto width = static_cast<std::size_t>(picture.width);
+    for (std::size_t i = 0; i < count; ++i)
+      pixels[i] = static_cast<std::uint8_t>(((i % width + 2 * (i / width)) / 24 + noise[i]) %
+                                            static_cast<std::size_t>(limit));
+  }
   if (picture.badPixelAt >= 0) pixels[static_cast<std::size_t>(picture.badPixelAt)] = static_cast<std::uint8_t>(limit);
   const TImage image{picture.bits, picture.width, picture.height, interlaced, pixels, limit};
 
