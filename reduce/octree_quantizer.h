@@ -61,6 +61,8 @@ class TColorQuantizer {
   bool MergeOneNode();
 
   TOctreeNode* Root() const { return root_; }
+  // The slot holding the root, for InsertColor.
+  TOctreeNode*& RootSlot() { return root_; }
   std::int32_t LeafTotal() const { return leafTotal_; }
   const std::array<TOctreeNode*, kLevels>& LevelLists() const { return levelLists_; }
   std::int32_t LeafLimit() const { return leafLimit_; }
