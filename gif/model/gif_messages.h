@@ -37,6 +37,7 @@ inline constexpr char kUnsupportedAppBlockSize[] = "Unsupported Application Exte
 inline constexpr char kUnsupportedVersion[] = "Unsupported GIF version";
 inline constexpr char kUnsupportedPixelFormat[] = "Unsupported PixelFormat";
 inline constexpr char kMinCodeSizeTooLarge[] = "Unsupported LZW minimum code size";
+inline constexpr char kInvalidPaletteBits[] = "Palette bits out of range (0 to 8)";
 
 // Progress texts.
 inline constexpr char kLoading[] = "Loading...";
