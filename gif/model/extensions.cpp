@@ -58,9 +58,10 @@ struct IdentifierRecord {
   const TGIFExtensionClass* Class;
 };
 
-// Both registries are made on first use and freed at shut-down.
-std::unique_ptr<std::vector<LabelRecord>> labelRegistry;
-std::unique_ptr<std::vector<IdentifierRecord>> identifierRegistry;
+// Both registries are made on first use and freed at shut-down (plain
+// pointers: nothing frees them behind the shut-down's back at exit).
+std::vector<LabelRecord>* labelRegistry = nullptr;
+std::vector<IdentifierRecord>* identifierRegistry = nullptr;
 
 TIdentifierBlock IdentifierOf(const char* text) {
   TIdentifierBlock identifier{};
@@ -70,7 +71,7 @@ TIdentifierBlock IdentifierOf(const char* text) {
 
 std::vector<LabelRecord>& LabelRegistry() {
   if (!labelRegistry) {
-    labelRegistry = std::make_unique<std::vector<LabelRecord>>(std::vector<LabelRecord>{
+    labelRegistry = new std::vector<LabelRecord>(std::vector<LabelRecord>{
         {kPlainTextLabel, &ExtensionClassOf<TGIFTextExtension>()},
         {kGraphicControlLabel, &ExtensionClassOf<TGIFGraphicControlExtension>()},
         {kCommentLabel, &ExtensionClassOf<TGIFCommentExtension>()},
@@ -81,8 +82,7 @@ std::vector<LabelRecord>& LabelRegistry() {
 
 std::vector<IdentifierRecord>& IdentifierRegistry() {
   if (!identifierRegistry) {
-    identifierRegistry =
-        std::make_unique<std::vector<IdentifierRecord>>(std::vector<IdentifierRecord>{
+    identifierRegistry = new std::vector<IdentifierRecord>(std::vector<IdentifierRecord>{
             {IdentifierOf("NETSCAPE2.0"), &ExtensionClassOf<TGIFAppExtNSLoop>()},
             {IdentifierOf("ANIMEXTS1.0"), &ExtensionClassOf<TGIFAppExtNSLoop>()}});
   }
@@ -115,8 +115,10 @@ const TGIFExtensionClass* ClassForIdentifier(const TIdentifierBlock& identifier)
 }
 
 void ReleaseExtensionRegistries() {
-  labelRegistry.reset();
-  identifierRegistry.reset();
+  delete labelRegistry;
+  labelRegistry = nullptr;
+  delete identifierRegistry;
+  identifierRegistry = nullptr;
 }
 
 }  // namespace gif

@@ -43,7 +43,9 @@ TEST(Header, PackedFlagsFollowTheTables) {
     ASSERT_EQ(bytes.size(), 13 + c.tableBytes) << c.globalEntries;
     EXPECT_EQ(bytes[10], c.packed) << c.globalEntries << "/" << c.localEntries;
     EXPECT_EQ(image.ScreenHeader().PackedFlags(), c.packed);
-    if (c.tableBytes > 0) EXPECT_EQ(bytes.back(), 0);  // padding is black
+    if (c.tableBytes / 3 > static_cast<std::size_t>(c.globalEntries)) {
+      EXPECT_EQ(bytes.back(), 0);  // padding is black
+    }
   }
 }
 

@@ -14,12 +14,13 @@ std::vector<std::uint8_t> Bytes(platform::TMemoryStream& stream) {
   return {stream.Memory(), stream.Memory() + stream.Size()};
 }
 
-platform::TMemoryStream StreamOf(const std::vector<std::uint8_t>& bytes) {
-  platform::TMemoryStream stream;
-  if (!bytes.empty()) stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  stream.SetPosition(0);
-  return stream;
-}
+// A stream holding the bytes, at its start.
+struct StreamOf : platform::TMemoryStream {
+  explicit StreamOf(const std::vector<std::uint8_t>& bytes) {
+    if (!bytes.empty()) WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    SetPosition(0);
+  }
+};
 
 TEST(StreamHelpers, BitsForColorCount) {
   const std::pair<int, int> cases[] = {{0, 0},  {1, 1},  {2, 1},   {3, 2},   {4, 2},  {5, 3},
@@ -67,20 +68,20 @@ TEST(StreamHelpers, WriteTextBlocks) {
 TEST(StreamHelpers, ReadTextBlocks) {
   platform::TStringList lines;
   lines.Add("stale");
-  auto stream = StreamOf({2, 'a', 0, 0});
+  StreamOf stream({2, 'a', 0, 0});
   ReadTextBlocks(stream, lines);
   ASSERT_EQ(lines.Count(), 1);
   EXPECT_EQ(lines.Strings(0), "a");  // a zero byte ends the line
 
-  auto empty = StreamOf({});
+  StreamOf empty({});
   ReadTextBlocks(empty, lines);
   EXPECT_EQ(lines.Count(), 0);
 
-  auto cutAtLength = StreamOf({1, 'q'});  // the chain ends without terminator
+  StreamOf cutAtLength({1, 'q'});  // the chain ends without terminator
   ReadTextBlocks(cutAtLength, lines);
   EXPECT_EQ(lines.Count(), 1);
 
-  auto cutInside = StreamOf({5, 'a', 'b'});
+  StreamOf cutInside({5, 'a', 'b'});
   try {
     ReadTextBlocks(cutInside, lines);
     FAIL();
@@ -90,7 +91,7 @@ TEST(StreamHelpers, ReadTextBlocks) {
 }
 
 TEST(StreamHelpers, GetByteAtTheEndAnswersZero) {
-  auto stream = StreamOf({9});
+  StreamOf stream({9});
   EXPECT_EQ(GetByte(stream), 9);
   EXPECT_EQ(GetByte(stream), 0);
 }
