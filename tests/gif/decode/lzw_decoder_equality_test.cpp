@@ -9,7 +9,7 @@
 #include "lzw_test_data.h"
 #include "reference_lzw_decoder.h"
 
-namespace gif::testing {
+namespace gif::decode_testing {
 namespace {
 
 constexpr std::uint8_t kNextBlock = 0x2C;
@@ -180,4 +180,4 @@ TEST(LzwDecoderAgainstReference, RandomBytesDecodeTheSameWithinTheStream) {
 }
 
 }  // namespace
-}  // namespace gif::testing
+}  // namespace gif::decode_testing

@@ -6,7 +6,7 @@
 #include "gif/model/gif_messages.h"
 #include "lzw_test_data.h"
 
-namespace gif::testing {
+namespace gif::decode_testing {
 namespace {
 
 constexpr std::uint8_t kNextBlock = 0x2C;
@@ -268,4 +268,4 @@ TEST(LzwDecoderInterlaced, CopiesStringsFromTheImagesLastBytes) {
 }
 
 }  // namespace
-}  // namespace gif::testing
+}  // namespace gif::decode_testing

@@ -9,7 +9,7 @@
 
 #include "gif/model/gif_exception.h"
 
-namespace gif::testing {
+namespace gif::decode_testing {
 
 namespace {
 
@@ -360,4 +360,4 @@ Bytes RandomBytes(std::mt19937& random) {
   return bytes;
 }
 
-}  // namespace gif::testing
+}  // namespace gif::decode_testing

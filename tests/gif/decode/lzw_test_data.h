@@ -11,7 +11,7 @@
 #include "gif/decode/lzw_decoder.h"
 #include "platform/stream.h"
 
-namespace gif::testing {
+namespace gif::decode_testing {
 
 using Bytes = std::vector<std::uint8_t>;
 using DecodeFunction = void (*)(platform::TStream&, const DecodeTarget&,
@@ -114,4 +114,4 @@ Bytes Reblocked(const Bytes& data, std::mt19937& random);
 Bytes RandomCodeData(std::mt19937& random);
 Bytes RandomBytes(std::mt19937& random);
 
-}  // namespace gif::testing
+}  // namespace gif::decode_testing

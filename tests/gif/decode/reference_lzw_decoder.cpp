@@ -7,7 +7,7 @@
 #include "gif/model/gif_messages.h"
 #include "gif/model/stream_helpers.h"
 
-namespace gif::testing {
+namespace gif::decode_testing {
 
 namespace {
 
@@ -210,4 +210,4 @@ void ReferenceDecodeImageData(platform::TStream& stream, const DecodeTarget& tar
   if (!state->EndCodeMet && !state->TerminatorSeen) SkipRestOfData(stream);
 }
 
-}  // namespace gif::testing
+}  // namespace gif::decode_testing

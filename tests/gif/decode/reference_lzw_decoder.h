@@ -6,9 +6,9 @@
 
 #include "gif/decode/lzw_decoder.h"
 
-namespace gif::testing {
+namespace gif::decode_testing {
 
 void ReferenceDecodeImageData(platform::TStream& stream, const DecodeTarget& target,
                               const DecoderWarningSink& warn);
 
-}  // namespace gif::testing
+}  // namespace gif::decode_testing
