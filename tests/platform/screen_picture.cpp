@@ -1,5 +1,7 @@
 #include "platform/screen_picture.h"
 
+#include "support/display_lock.h"
+
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,26 +33,6 @@ unsigned long Scaled(std::uint8_t value, unsigned long mask) {
   const unsigned long top = mask >> shift;
   return ((value * top + 127) / 255) << shift;
 }
-
-// Test programs that show pictures on the same display take turns: a lock
-// file per display, held while a picture is shown.
-class DisplayLock {
- public:
-  explicit DisplayLock(const std::string& display) {
-    std::string name = "/tmp/gifgrab-screen-test-";
-    for (char c : display.substr(0, display.find('.'))) name += std::isalnum(c) ? c : '_';
-    fd_ = open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
-  }
-  ~DisplayLock() {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  DisplayLock(const DisplayLock&) = delete;
-  DisplayLock& operator=(const DisplayLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 }  // namespace
 
@@ -146,7 +128,7 @@ bool ShownPicture::Disturbed() {
 }
 
 bool ShownPicture::ReadWhileShown(const std::function<void()>& read) {
-  const DisplayLock lock(DisplayString(display_));
+  const testing_support::DisplayLock lock(DisplayString(display_));
   std::minstd_rand random(static_cast<unsigned>(getpid()));
   XMapRaised(display_, window_);
   bool shown = false;

@@ -27,6 +27,8 @@ std::string SourceDir() { return GIFGRAB_SOURCE_DIR; }
 
 std::string ToolsDir() { return GIFGRAB_TOOLS_DIR; }
 
+std::string CaptureProgram() { return GIFGRAB_CAPTURE_PROGRAM; }
+
 std::string TestDisplay(int screen) {
   const char* display = std::getenv("GIFGRAB_TEST_DISPLAY");
   if (display == nullptr || *display == '\0') return {};

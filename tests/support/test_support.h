@@ -24,6 +24,8 @@ class TempDir {
 // The repository's top folder and the folder of the built tools.
 std::string SourceDir();
 std::string ToolsDir();
+// The capture command.
+std::string CaptureProgram();
 
 // The private test display's screen: 0 is true colour (1920×1080×24),
 // 1 a palette display (8 bits). Empty when the tests run without one.
