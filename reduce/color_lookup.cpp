@@ -24,9 +24,16 @@ TFastColorLookup::TFastColorLookup(platform::HPALETTE palette) : TColorLookup(pa
     reds_[static_cast<std::size_t>(i)] = e.peRed;
     greens_[static_cast<std::size_t>(i)] = e.peGreen;
     blues_[static_cast<std::size_t>(i)] = e.peBlue;
-    std::int16_t& slot = cellCache_[static_cast<std::size_t>(CellOf(e.peRed, e.peGreen, e.peBlue))];
-    if (slot == -1) slot = static_cast<std::int16_t>(i);
+    const auto cell = static_cast<std::size_t>(CellOf(e.peRed, e.peGreen, e.peBlue));
+    if (cellCache_[cell] == -1) Answer(cell, i);
   }
+}
+
+void TFastColorLookup::Answer(std::size_t cell, std::int32_t index) {
+  const platform::PALETTEENTRY& e = entryCopy_[static_cast<std::size_t>(index)];
+  cellCache_[cell] = static_cast<std::int16_t>(index);
+  cellAnswer_[cell] = static_cast<std::uint32_t>(index) | std::uint32_t{e.peRed} << 8 |
+                      std::uint32_t{e.peGreen} << 16 | std::uint32_t{e.peBlue} << 24;
 }
 
 // The entry with the smallest sum of absolute differences, the lowest index
@@ -46,7 +53,7 @@ std::int32_t TFastColorLookup::Search(std::int32_t cell, std::uint8_t red, std::
   std::int32_t index = 0;
   if (ColorCount() > 0)
     while (distance[static_cast<std::size_t>(index)] != best) ++index;
-  cellCache_[static_cast<std::size_t>(cell)] = static_cast<std::int16_t>(index);
+  Answer(static_cast<std::size_t>(cell), index);
   return index;
 }
 

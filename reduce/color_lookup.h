@@ -55,14 +55,13 @@ class TFastColorLookup final : public TColorLookup {
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
-    const std::int32_t cell = CellOf(red, green, blue);
-    std::int32_t index = cellCache_[static_cast<std::size_t>(cell)];
-    if (index < 0) index = Search(cell, red, green, blue);
-    const platform::PALETTEENTRY& entry = entryCopy_[static_cast<std::uint8_t>(index)];
-    outRed = entry.peRed;
-    outGreen = entry.peGreen;
-    outBlue = entry.peBlue;
-    return static_cast<std::uint8_t>(index);
+    const auto cell = static_cast<std::size_t>(CellOf(red, green, blue));
+    if (cellCache_[cell] < 0) Search(static_cast<std::int32_t>(cell), red, green, blue);
+    const std::uint32_t answer = cellAnswer_[cell];
+    outRed = static_cast<std::uint8_t>(answer >> 8);
+    outGreen = static_cast<std::uint8_t>(answer >> 16);
+    outBlue = static_cast<std::uint8_t>(answer >> 24);
+    return static_cast<std::uint8_t>(answer);
   }
 
   // Blue in the top five bits, then green, then red.
@@ -77,9 +76,15 @@ class TFastColorLookup final : public TColorLookup {
  private:
   std::int32_t Search(std::int32_t cell, std::uint8_t red, std::uint8_t green,
                       std::uint8_t blue);
+  // Stores the index as the cell's answer.
+  void Answer(std::size_t cell, std::int32_t index);
 
   std::array<platform::PALETTEENTRY, 256> entryCopy_{};
   std::array<std::int16_t, kCellCount> cellCache_;
+  // The answer of every answered cell as one word: index, red, green and
+  // blue from the low byte up; one read instead of two on the way from a
+  // colour to its palette colour.
+  std::array<std::uint32_t, kCellCount> cellAnswer_;
   // The entries' components side by side for the search; slots from
   // ColorCount on are far away from every colour, so they never win.
   std::array<std::int16_t, 256> reds_;

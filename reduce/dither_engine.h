@@ -69,24 +69,16 @@ class TDitherEngine {
     scanColumn_ = x;
   }
 
+ protected:
+  // For row loops that keep the column in a register: the column reached
+  // after mapping pixels one by one up to it.
+  void SetScanColumn(std::int32_t column) { scanColumn_ = column; }
+
  private:
   std::int32_t step_ = 1;
   std::int32_t scanColumn_ = 0;
   TColorLookup* matcher_;
   std::int32_t rowWidth_;
 };
-
-// The row walk of every engine: MapPixelWith once per pixel, from
-// ScanColumn in the direction of Step.
-template <class Engine, class Lookup>
-void WalkRow(Engine& engine, Lookup& lookup, const std::uint8_t* source, std::uint8_t* target) {
-  const std::int32_t step = engine.Step();
-  const std::int32_t width = engine.RowWidth();
-  for (std::int32_t x = engine.ScanColumn(); 0 <= x && x < width; x += step) {
-    const std::uint8_t* pixel = source + 3 * static_cast<std::ptrdiff_t>(x);
-    std::uint8_t red, green, blue;
-    target[x] = engine.MapPixelWith(lookup, pixel[2], pixel[1], pixel[0], red, green, blue);
-  }
-}
 
 }  // namespace gif
