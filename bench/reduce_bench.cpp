@@ -3,7 +3,17 @@
 // the grey ramp, each with nearest-colour mapping and two error-diffusion
 // dithers. Ends with one "SUMMARY:" line per combination (the best of the
 // repetitions).
+//
+// Every reduction takes three blocks of about 2 MB (the DIB's pixels, the
+// BMP memory stream, the result's bitmap). With glibc's default thresholds
+// those are mapped fresh and handed back to the system on every call, and
+// touching a fresh page costs more than reducing it. The program therefore
+// keeps freed memory in the process (as a long-running process would) and
+// measures the reduction itself; one extra run of the capture's default
+// (cube, nearest) hands all free memory back before every call, which is
+// what a one-shot capture sees.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -72,15 +82,22 @@ const Combination kCombinations[] = {
     {"Gray256+Stucki", gif::Gray256, gif::Stucki},
 };
 
-void Reduce(benchmark::State& state, Combination combination) {
+void Reduce(benchmark::State& state, Combination combination, bool freshMemory) {
   platform::TBitmap& picture = Picture();
   for (auto _ : state) {
+    if (freshMemory) {
+      state.PauseTiming();
+      malloc_trim(0);
+      state.ResumeTiming();
+    }
     auto result = gif::ReduceBitmap(picture, combination.method, combination.dither, 8, 0);
     benchmark::DoNotOptimize(result.get());
   }
   state.counters["MP/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
 }
+
+const char kFreshMemory[] = " (fresh memory every call)";
 
 // Reports as the console does and keeps the best rate of every benchmark.
 class RateReporter : public benchmark::ConsoleReporter {
@@ -96,11 +113,13 @@ class RateReporter : public benchmark::ConsoleReporter {
     }
   }
   void PrintSummary() const {
-    for (const Combination& c : kCombinations) {
-      const auto found = best_.find(std::string("reduce/") + c.name);
-      if (found == best_.end()) continue;
-      std::printf("SUMMARY: reduce %s: gifgrab %.1f MP/s\n", c.name, found->second);
-    }
+    for (const Combination& c : kCombinations)
+      for (const std::string suffix : {"", kFreshMemory}) {
+        const auto found = best_.find("reduce/" + std::string(c.name) + suffix);
+        if (found == best_.end()) continue;
+        std::printf("SUMMARY: reduce %s%s: gifgrab %.1f MP/s\n", c.name, suffix.c_str(),
+                    found->second);
+      }
   }
 
  private:
@@ -109,12 +128,19 @@ class RateReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+void Register(const Combination& c, bool freshMemory) {
+  const std::string name = "reduce/" + std::string(c.name) + (freshMemory ? kFreshMemory : "");
+  benchmark::RegisterBenchmark(name.c_str(), Reduce, c, freshMemory)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Repetitions(3);
+}
+
 int main(int argc, char** argv) {
-  for (const Combination& c : kCombinations)
-    benchmark::RegisterBenchmark((std::string("reduce/") + c.name).c_str(), Reduce, c)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(3);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  for (const Combination& c : kCombinations) Register(c, false);
+  Register(kCombinations[0], true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Picture();

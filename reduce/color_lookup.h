@@ -18,6 +18,10 @@ namespace gif {
 
 class TColorLookup {
  public:
+  // Whether an answer may depend on the colours asked before: true unless a
+  // class says otherwise.
+  static constexpr bool kOrderFree = false;
+
   // Every lookup is made from a palette; the base ignores it.
   explicit TColorLookup(platform::HPALETTE /*palette*/) {}
   virtual ~TColorLookup() = default;
@@ -95,7 +99,17 @@ class TFastColorLookup final : public TColorLookup {
 // The 216-colour cube: each component's level is (c + 3) div 51.
 class TNetscapeColorLookup final : public TColorLookup {
  public:
+  static constexpr bool kOrderFree = true;
+
   explicit TNetscapeColorLookup(platform::HPALETTE palette);
+
+  // The indices of count pixels (blue, green, red each), as MatchColor
+  // answers them, through tables of each component's share of the index.
+  static void MapPixels(const std::uint8_t* source, std::uint8_t* target, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i, source += 3)
+      target[i] = static_cast<std::uint8_t>(kShares.red[source[2]] + kShares.green[source[1]] +
+                                            kShares.blue[source[0]]);
+  }
 
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
@@ -108,17 +122,43 @@ class TNetscapeColorLookup final : public TColorLookup {
     outBlue = static_cast<std::uint8_t>(b * 51u);
     return static_cast<std::uint8_t>(36u * r + 6u * g + b);
   }
+
+ private:
+  struct Shares {
+    std::uint8_t red[256], green[256], blue[256];
+  };
+  static constexpr Shares kShares = [] {
+    Shares shares{};
+    for (unsigned c = 0; c < 256; ++c) {
+      const unsigned level = (c + 3) / 51;
+      shares.red[c] = static_cast<std::uint8_t>(36 * level);
+      shares.green[c] = static_cast<std::uint8_t>(6 * level);
+      shares.blue[c] = static_cast<std::uint8_t>(level);
+    }
+    return shares;
+  }();
 };
 
 // The 256-grey ramp: grey = (77 red + 150 green + 29 blue) >> 8.
 class TGrayScaleLookup final : public TColorLookup {
  public:
+  static constexpr bool kOrderFree = true;
+
   explicit TGrayScaleLookup(platform::HPALETTE palette);
+
+  static std::uint8_t Grey(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return static_cast<std::uint8_t>((77u * red + 150u * green + 29u * blue) >> 8);
+  }
+  // The indices of count pixels (blue, green, red each).
+  static void MapPixels(const std::uint8_t* source, std::uint8_t* target, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i, source += 3)
+      target[i] = Grey(source[2], source[1], source[0]);
+  }
 
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
-    const auto grey = static_cast<std::uint8_t>((77u * red + 150u * green + 29u * blue) >> 8);
+    const std::uint8_t grey = Grey(red, green, blue);
     outRed = outGreen = outBlue = grey;
     return grey;
   }
@@ -127,12 +167,23 @@ class TGrayScaleLookup final : public TColorLookup {
 // Black (0) and white (1): white when 77 red + 150 green + 29 blue > 32512.
 class TMonochromeLookup final : public TColorLookup {
  public:
+  static constexpr bool kOrderFree = true;
+
   explicit TMonochromeLookup(platform::HPALETTE palette);
+
+  static bool White(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return 77u * red + 150u * green + 29u * blue > 32512u;
+  }
+  // The indices of count pixels (blue, green, red each).
+  static void MapPixels(const std::uint8_t* source, std::uint8_t* target, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i, source += 3)
+      target[i] = White(source[2], source[1], source[0]) ? 1 : 0;
+  }
 
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
-    const bool white = 77u * red + 150u * green + 29u * blue > 32512u;
+    const bool white = White(red, green, blue);
     outRed = outGreen = outBlue = white ? 255 : 0;
     return white ? 1 : 0;
   }
