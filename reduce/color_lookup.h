@@ -60,17 +60,22 @@ class TFastColorLookup final : public TColorLookup {
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
     const auto cell = static_cast<std::size_t>(CellOf(red, green, blue));
-    if (cellCache_[cell] < 0) Search(static_cast<std::int32_t>(cell), red, green, blue);
-    const std::uint32_t answer = cellAnswer_[cell];
+    std::uint32_t answer = cellAnswer_[cell];
+    if (answer == kNoAnswer && cellCache_[cell] < 0) {
+      Search(static_cast<std::int32_t>(cell), red, green, blue);
+      answer = cellAnswer_[cell];
+    }
     outRed = static_cast<std::uint8_t>(answer >> 8);
     outGreen = static_cast<std::uint8_t>(answer >> 16);
     outBlue = static_cast<std::uint8_t>(answer >> 24);
     return static_cast<std::uint8_t>(answer);
   }
 
-  // Blue in the top five bits, then green, then red.
+  // (blue >> 3) × 1024 + (green >> 3) × 32 + (red >> 3): blue in the top
+  // five bits, then green, then red (written so that the three parts are
+  // formed side by side).
   static std::int32_t CellOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return (blue >> 3) * 1024 + (green >> 3) * 32 + (red >> 3);
+    return (blue & 0xF8) << 7 | (green & 0xF8) << 2 | red >> 3;
   }
 
   const std::array<platform::PALETTEENTRY, 256>& EntryCopy() const { return entryCopy_; }
@@ -85,9 +90,11 @@ class TFastColorLookup final : public TColorLookup {
 
   std::array<platform::PALETTEENTRY, 256> entryCopy_{};
   std::array<std::int16_t, kCellCount> cellCache_;
-  // The answer of every answered cell as one word: index, red, green and
-  // blue from the low byte up; one read instead of two on the way from a
-  // colour to its palette colour.
+  // The answer of every cell as one word: index, red, green and blue from
+  // the low byte up, kNoAnswer while CellCache has none (entry 255 being
+  // white gives the same word, so CellCache decides then). One read on the
+  // way from a colour to its palette colour.
+  static constexpr std::uint32_t kNoAnswer = 0xFFFFFFFF;
   std::array<std::uint32_t, kCellCount> cellAnswer_;
   // The entries' components side by side for the search; slots from
   // ColorCount on are far away from every colour, so they never win.

@@ -106,9 +106,16 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   Below Buffers() const { return {belowRow_[0], belowRow_[1], belowRow_[2]}; }
 
   // The value to look up: the input shifted by what the row above left in
-  // the cell and what the previous pixel carries, rounded and clamped.
+  // the cell and what the previous pixel carries (CarryNext, always 7 ×
+  // PrevError), rounded and clamped. Arranged for a short path from the
+  // previous pixel's error: (cell + 8 − e) + 8e, and a clamp that is a
+  // branch, since values rarely leave 0..255.
   static std::uint8_t Shifted(std::uint8_t input, std::int32_t cell, const Channel& channel) {
-    return ClampLevel(input + (cell + channel.carryNext + 8) / 16);
+    const std::int32_t error = channel.prevError;
+    const std::int32_t value = input + ((cell + 8 - error) + 8 * error) / 16;
+    if (static_cast<std::uint32_t>(value) > 255u) [[unlikely]]
+      return value < 0 ? 0 : 255;
+    return static_cast<std::uint8_t>(value);
   }
   // The current pixel's error: completes the deposit for the previous
   // column (written over its cell, which has been read) and starts the

@@ -134,14 +134,22 @@ TEST(FastColorLookup, LowerIndexClaimsASharedCell) {
     EXPECT_EQ(Ask(lookup, c).index, 3) << int(c.r);
 }
 
+// Palettes of far greys with two entries at distance 10 from (5,5,0), in
+// any pair of positions.
+std::vector<Rgb> TiedPalette(int size, int first, int second) {
+  std::vector<Rgb> colors(static_cast<std::size_t>(size), Rgb{200, 200, 200});
+  colors[static_cast<std::size_t>(first)] = {10, 0, 0};
+  colors[static_cast<std::size_t>(second)] = {0, 10, 0};
+  return colors;
+}
+
 TEST(FastColorLookup, EqualDistancesGiveTheLowerIndex) {
-  const std::vector<std::vector<Rgb>> palettes = {{{10, 0, 0}, {0, 10, 0}},
-                                                  {{0, 10, 0}, {10, 0, 0}},
-                                                  {{20, 20, 20}, {10, 0, 0}, {0, 10, 0}}};
-  for (const auto& colors : palettes) {
-    PaletteHolder palette(MakePalette(colors));
+  const std::vector<std::pair<int, int>> pairs = {{0, 1}, {1, 0}, {6, 9}, {9, 6}, {1, 9},
+                                                  {9, 14}, {14, 200}, {250, 255}, {255, 3}};
+  for (auto [first, second] : pairs) {
+    PaletteHolder palette(MakePalette(TiedPalette(256, first, second)));
     TFastColorLookup lookup(palette.get());
-    EXPECT_EQ(Ask(lookup, {5, 5, 0}).index, colors.size() == 3 ? 1 : 0);
+    EXPECT_EQ(Ask(lookup, {5, 5, 0}).index, std::min(first, second)) << first << "," << second;
   }
 }
 
