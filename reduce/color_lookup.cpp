@@ -24,7 +24,7 @@ TFastColorLookup::TFastColorLookup(platform::HPALETTE palette) : TColorLookup(pa
     reds_[static_cast<std::size_t>(i)] = e.peRed;
     greens_[static_cast<std::size_t>(i)] = e.peGreen;
     blues_[static_cast<std::size_t>(i)] = e.peBlue;
-    const auto cell = static_cast<std::size_t>(CellOf(e.peRed, e.peGreen, e.peBlue));
+    const std::uint32_t cell = CellOf(e.peRed, e.peGreen, e.peBlue);
     if (cellCache_[cell] == -1) Answer(cell, i);
   }
 }
@@ -39,11 +39,11 @@ void TFastColorLookup::Answer(std::size_t cell, std::int32_t index) {
 // The entry with the smallest sum of absolute differences, the lowest index
 // among equals (index 0 when there is no entry at all); the padding slots
 // from ColorCount on never win.
-std::int32_t TFastColorLookup::Search(std::int32_t cell, std::uint8_t red, std::uint8_t green,
+std::int32_t TFastColorLookup::Search(std::uint32_t cell, std::uint8_t red, std::uint8_t green,
                                       std::uint8_t blue) {
   const std::int32_t index = NearestEntry(reds_.data(), greens_.data(), blues_.data(),
                                           ColorCount(), red, green, blue);
-  Answer(static_cast<std::size_t>(cell), index);
+  Answer(cell, index);
   return index;
 }
 

@@ -59,10 +59,10 @@ class TFastColorLookup final : public TColorLookup {
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
-    const auto cell = static_cast<std::size_t>(CellOf(red, green, blue));
+    const std::uint32_t cell = CellOf(red, green, blue);
     std::uint32_t answer = cellAnswer_[cell];
     if (answer == kNoAnswer && cellCache_[cell] < 0) {
-      Search(static_cast<std::int32_t>(cell), red, green, blue);
+      Search(cell, red, green, blue);
       answer = cellAnswer_[cell];
     }
     outRed = static_cast<std::uint8_t>(answer >> 8);
@@ -74,8 +74,8 @@ class TFastColorLookup final : public TColorLookup {
   // (blue >> 3) × 1024 + (green >> 3) × 32 + (red >> 3): blue in the top
   // five bits, then green, then red (written so that the three parts are
   // formed side by side).
-  static std::int32_t CellOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return (blue & 0xF8) << 7 | (green & 0xF8) << 2 | red >> 3;
+  static std::uint32_t CellOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return (blue & 0xF8u) << 7 | (green & 0xF8u) << 2 | static_cast<std::uint32_t>(red) >> 3;
   }
 
   const std::array<platform::PALETTEENTRY, 256>& EntryCopy() const { return entryCopy_; }
@@ -83,7 +83,7 @@ class TFastColorLookup final : public TColorLookup {
   const std::array<std::int16_t, kCellCount>& CellCache() const { return cellCache_; }
 
  private:
-  std::int32_t Search(std::int32_t cell, std::uint8_t red, std::uint8_t green,
+  std::int32_t Search(std::uint32_t cell, std::uint8_t red, std::uint8_t green,
                       std::uint8_t blue);
   // Stores the index as the cell's answer.
   void Answer(std::size_t cell, std::int32_t index);
