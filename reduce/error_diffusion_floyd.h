@@ -114,8 +114,13 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
     const std::int32_t error = channel.prevError;
     const std::int32_t value = input + ((cell + 8 - error) + 8 * error) / 16;
     if (static_cast<std::uint32_t>(value) > 255u) [[unlikely]]
-      return value < 0 ? 0 : 255;
+      return OutOfRange(value);
     return static_cast<std::uint8_t>(value);
+  }
+  // Kept out of line so that the clamp stays a branch, off the path from one
+  // pixel to the next, instead of becoming conditional moves on it.
+  [[gnu::noinline, gnu::cold]] static std::uint8_t OutOfRange(std::int32_t value) {
+    return value < 0 ? 0 : 255;
   }
   // The current pixel's error: completes the deposit for the previous
   // column (written over its cell, which has been read) and starts the
