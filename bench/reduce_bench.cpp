@@ -133,7 +133,7 @@ void Register(const Combination& c, bool freshMemory) {
   benchmark::RegisterBenchmark(name.c_str(), Reduce, c, freshMemory)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
-      ->Repetitions(3);
+      ->Repetitions(5);
 }
 
 int main(int argc, char** argv) {
