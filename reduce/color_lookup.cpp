@@ -1,7 +1,6 @@
 #include "reduce/color_lookup.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include "reduce/nearest_entry.h"
 
 namespace gif {
 
@@ -16,6 +15,7 @@ TFastColorLookup::TFastColorLookup(platform::HPALETTE palette) : TColorLookup(pa
   SetColorCount(static_cast<std::int32_t>(
       platform::GetPaletteEntries(palette, 0, 256, entryCopy_.data())));
   cellCache_.fill(-1);
+  cellAnswer_.fill(kNoAnswer);
   reds_.fill(kUnusedComponent);
   greens_.fill(kUnusedComponent);
   blues_.fill(kUnusedComponent);
@@ -24,29 +24,26 @@ TFastColorLookup::TFastColorLookup(platform::HPALETTE palette) : TColorLookup(pa
     reds_[static_cast<std::size_t>(i)] = e.peRed;
     greens_[static_cast<std::size_t>(i)] = e.peGreen;
     blues_[static_cast<std::size_t>(i)] = e.peBlue;
-    std::int16_t& slot = cellCache_[static_cast<std::size_t>(CellOf(e.peRed, e.peGreen, e.peBlue))];
-    if (slot == -1) slot = static_cast<std::int16_t>(i);
+    const std::uint32_t cell = CellOf(e.peRed, e.peGreen, e.peBlue);
+    if (cellCache_[cell] == -1) Answer(cell, i);
   }
 }
 
+void TFastColorLookup::Answer(std::size_t cell, std::int32_t index) {
+  const platform::PALETTEENTRY& e = entryCopy_[static_cast<std::size_t>(index)];
+  cellCache_[cell] = static_cast<std::int16_t>(index);
+  cellAnswer_[cell] = static_cast<std::uint32_t>(index) | std::uint32_t{e.peRed} << 8 |
+                      std::uint32_t{e.peGreen} << 16 | std::uint32_t{e.peBlue} << 24;
+}
+
 // The entry with the smallest sum of absolute differences, the lowest index
-// among equals (index 0 when there is no entry at all). The distances of all
-// 256 slots are computed in one pass the compiler can vectorise; the answer
-// is the first slot holding the smallest of them, which is what a linear
-// search with a strict improvement rule finds.
-std::int32_t TFastColorLookup::Search(std::int32_t cell, std::uint8_t red, std::uint8_t green,
+// among equals (index 0 when there is no entry at all); the padding slots
+// from ColorCount on never win.
+std::int32_t TFastColorLookup::Search(std::uint32_t cell, std::uint8_t red, std::uint8_t green,
                                       std::uint8_t blue) {
-  std::array<std::int16_t, 256> distance;
-  for (std::size_t i = 0; i < distance.size(); ++i)
-    distance[i] = static_cast<std::int16_t>(std::abs(reds_[i] - red) +
-                                            std::abs(greens_[i] - green) +
-                                            std::abs(blues_[i] - blue));
-  std::int16_t best = distance[0];
-  for (std::int16_t d : distance) best = std::min(best, d);
-  std::int32_t index = 0;
-  if (ColorCount() > 0)
-    while (distance[static_cast<std::size_t>(index)] != best) ++index;
-  cellCache_[static_cast<std::size_t>(cell)] = static_cast<std::int16_t>(index);
+  const std::int32_t index = NearestEntry(reds_.data(), greens_.data(), blues_.data(),
+                                          ColorCount(), red, green, blue);
+  Answer(cell, index);
   return index;
 }
 

@@ -18,6 +18,10 @@ namespace gif {
 
 class TColorLookup {
  public:
+  // Whether an answer may depend on the colours asked before: true unless a
+  // class says otherwise.
+  static constexpr bool kOrderFree = false;
+
   // Every lookup is made from a palette; the base ignores it.
   explicit TColorLookup(platform::HPALETTE /*palette*/) {}
   virtual ~TColorLookup() = default;
@@ -55,19 +59,23 @@ class TFastColorLookup final : public TColorLookup {
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
-    const std::int32_t cell = CellOf(red, green, blue);
-    std::int32_t index = cellCache_[static_cast<std::size_t>(cell)];
-    if (index < 0) index = Search(cell, red, green, blue);
-    const platform::PALETTEENTRY& entry = entryCopy_[static_cast<std::uint8_t>(index)];
-    outRed = entry.peRed;
-    outGreen = entry.peGreen;
-    outBlue = entry.peBlue;
-    return static_cast<std::uint8_t>(index);
+    const std::uint32_t cell = CellOf(red, green, blue);
+    std::uint32_t answer = cellAnswer_[cell];
+    if (answer == kNoAnswer && cellCache_[cell] < 0) {
+      Search(cell, red, green, blue);
+      answer = cellAnswer_[cell];
+    }
+    outRed = static_cast<std::uint8_t>(answer >> 8);
+    outGreen = static_cast<std::uint8_t>(answer >> 16);
+    outBlue = static_cast<std::uint8_t>(answer >> 24);
+    return static_cast<std::uint8_t>(answer);
   }
 
-  // Blue in the top five bits, then green, then red.
-  static std::int32_t CellOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return (blue >> 3) * 1024 + (green >> 3) * 32 + (red >> 3);
+  // (blue >> 3) × 1024 + (green >> 3) × 32 + (red >> 3): blue in the top
+  // five bits, then green, then red (written so that the three parts are
+  // formed side by side).
+  static std::uint32_t CellOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return (blue & 0xF8u) << 7 | (green & 0xF8u) << 2 | static_cast<std::uint32_t>(red) >> 3;
   }
 
   const std::array<platform::PALETTEENTRY, 256>& EntryCopy() const { return entryCopy_; }
@@ -75,11 +83,19 @@ class TFastColorLookup final : public TColorLookup {
   const std::array<std::int16_t, kCellCount>& CellCache() const { return cellCache_; }
 
  private:
-  std::int32_t Search(std::int32_t cell, std::uint8_t red, std::uint8_t green,
+  std::int32_t Search(std::uint32_t cell, std::uint8_t red, std::uint8_t green,
                       std::uint8_t blue);
+  // Stores the index as the cell's answer.
+  void Answer(std::size_t cell, std::int32_t index);
 
   std::array<platform::PALETTEENTRY, 256> entryCopy_{};
   std::array<std::int16_t, kCellCount> cellCache_;
+  // The answer of every cell as one word: index, red, green and blue from
+  // the low byte up, kNoAnswer while CellCache has none (entry 255 being
+  // white gives the same word, so CellCache decides then). One read on the
+  // way from a colour to its palette colour.
+  static constexpr std::uint32_t kNoAnswer = 0xFFFFFFFF;
+  std::array<std::uint32_t, kCellCount> cellAnswer_;
   // The entries' components side by side for the search; slots from
   // ColorCount on are far away from every colour, so they never win.
   std::array<std::int16_t, 256> reds_;
@@ -90,7 +106,17 @@ class TFastColorLookup final : public TColorLookup {
 // The 216-colour cube: each component's level is (c + 3) div 51.
 class TNetscapeColorLookup final : public TColorLookup {
  public:
+  static constexpr bool kOrderFree = true;
+
   explicit TNetscapeColorLookup(platform::HPALETTE palette);
+
+  // The indices of count pixels (blue, green, red each), as MatchColor
+  // answers them, through tables of each component's share of the index.
+  static void MapPixels(const std::uint8_t* source, std::uint8_t* target, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i, source += 3)
+      target[i] = static_cast<std::uint8_t>(kShares.red[source[2]] + kShares.green[source[1]] +
+                                            kShares.blue[source[0]]);
+  }
 
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
@@ -103,17 +129,43 @@ class TNetscapeColorLookup final : public TColorLookup {
     outBlue = static_cast<std::uint8_t>(b * 51u);
     return static_cast<std::uint8_t>(36u * r + 6u * g + b);
   }
+
+ private:
+  struct Shares {
+    std::uint8_t red[256], green[256], blue[256];
+  };
+  static constexpr Shares kShares = [] {
+    Shares shares{};
+    for (unsigned c = 0; c < 256; ++c) {
+      const unsigned level = (c + 3) / 51;
+      shares.red[c] = static_cast<std::uint8_t>(36 * level);
+      shares.green[c] = static_cast<std::uint8_t>(6 * level);
+      shares.blue[c] = static_cast<std::uint8_t>(level);
+    }
+    return shares;
+  }();
 };
 
 // The 256-grey ramp: grey = (77 red + 150 green + 29 blue) >> 8.
 class TGrayScaleLookup final : public TColorLookup {
  public:
+  static constexpr bool kOrderFree = true;
+
   explicit TGrayScaleLookup(platform::HPALETTE palette);
+
+  static std::uint8_t Grey(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return static_cast<std::uint8_t>((77u * red + 150u * green + 29u * blue) >> 8);
+  }
+  // The indices of count pixels (blue, green, red each).
+  static void MapPixels(const std::uint8_t* source, std::uint8_t* target, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i, source += 3)
+      target[i] = Grey(source[2], source[1], source[0]);
+  }
 
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
-    const auto grey = static_cast<std::uint8_t>((77u * red + 150u * green + 29u * blue) >> 8);
+    const std::uint8_t grey = Grey(red, green, blue);
     outRed = outGreen = outBlue = grey;
     return grey;
   }
@@ -122,12 +174,23 @@ class TGrayScaleLookup final : public TColorLookup {
 // Black (0) and white (1): white when 77 red + 150 green + 29 blue > 32512.
 class TMonochromeLookup final : public TColorLookup {
  public:
+  static constexpr bool kOrderFree = true;
+
   explicit TMonochromeLookup(platform::HPALETTE palette);
+
+  static bool White(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return 77u * red + 150u * green + 29u * blue > 32512u;
+  }
+  // The indices of count pixels (blue, green, red each).
+  static void MapPixels(const std::uint8_t* source, std::uint8_t* target, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i, source += 3)
+      target[i] = White(source[2], source[1], source[0]) ? 1 : 0;
+  }
 
   std::uint8_t MatchColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           std::uint8_t& outRed, std::uint8_t& outGreen,
                           std::uint8_t& outBlue) override {
-    const bool white = 77u * red + 150u * green + 29u * blue > 32512u;
+    const bool white = White(red, green, blue);
     outRed = outGreen = outBlue = white ? 255 : 0;
     return white ? 1 : 0;
   }

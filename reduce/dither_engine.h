@@ -58,6 +58,10 @@ class TDitherEngine {
   // green, red), target receives one index per pixel. Does not end the row.
   template <class Lookup>
   void MapRowWith(Lookup& lookup, const std::uint8_t* source, std::uint8_t* target) {
+    if constexpr (Lookup::kOrderFree) {
+      MapRowAnyOrder<Lookup>(source, target);
+      return;
+    }
     std::int32_t x = scanColumn_;
     const std::int32_t step = step_;
     const std::int32_t width = rowWidth_;
@@ -70,23 +74,30 @@ class TDitherEngine {
   }
 
  private:
+  // A lookup whose answers do not depend on what it was asked before gives
+  // the same indices in any order, so the rest of the row is mapped left to
+  // right whatever the direction.
+  template <class Lookup>
+  void MapRowAnyOrder(const std::uint8_t* source, std::uint8_t* target) {
+    const std::int32_t x = scanColumn_;
+    if (x < 0 || x >= rowWidth_) return;
+    const std::int32_t first = step_ > 0 ? x : 0;
+    const std::int32_t end = step_ > 0 ? rowWidth_ : x + 1;
+    Lookup::MapPixels(source + 3 * static_cast<std::ptrdiff_t>(first), target + first,
+                      end - first);
+    scanColumn_ = step_ > 0 ? rowWidth_ : -1;
+  }
+
+ protected:
+  // For row loops that keep the column in a register: the column reached
+  // after mapping pixels one by one up to it.
+  void SetScanColumn(std::int32_t column) { scanColumn_ = column; }
+
+ private:
   std::int32_t step_ = 1;
   std::int32_t scanColumn_ = 0;
   TColorLookup* matcher_;
   std::int32_t rowWidth_;
 };
-
-// The row walk of every engine: MapPixelWith once per pixel, from
-// ScanColumn in the direction of Step.
-template <class Engine, class Lookup>
-void WalkRow(Engine& engine, Lookup& lookup, const std::uint8_t* source, std::uint8_t* target) {
-  const std::int32_t step = engine.Step();
-  const std::int32_t width = engine.RowWidth();
-  for (std::int32_t x = engine.ScanColumn(); 0 <= x && x < width; x += step) {
-    const std::uint8_t* pixel = source + 3 * static_cast<std::ptrdiff_t>(x);
-    std::uint8_t red, green, blue;
-    target[x] = engine.MapPixelWith(lookup, pixel[2], pixel[1], pixel[0], red, green, blue);
-  }
-}
 
 }  // namespace gif

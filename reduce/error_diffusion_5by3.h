@@ -50,6 +50,15 @@ class T5by3Ditherer : public TDitherEngine {
     return index;
   }
 
+  // The rest of the row through DiffuseRow.
+  template <std::int32_t D, const auto& Taps, class Lookup>
+  void DiffuseRestOfRow(Lookup& lookup, const std::uint8_t* source, std::uint8_t* target) {
+    const auto [column, cell] = DiffuseRow<D, Taps>(rowBuffer_, lookup, ScanColumn(), rowPos_,
+                                                    Step(), RowWidth(), source, target);
+    SetScanColumn(column);
+    rowPos_ = cell;
+  }
+
  private:
   Rows rowBuffer_;
   std::int32_t rowPos_ = Rows::CellOf(0);
@@ -109,7 +118,7 @@ class T5by3Kernel : public T5by3Ditherer {
 
   template <class Lookup>
   void MapRowWith(Lookup& lookup, const std::uint8_t* source, std::uint8_t* target) {
-    WalkRow(*this, lookup, source, target);
+    DiffuseRestOfRow<D, Taps>(lookup, source, target);
   }
 };
 

@@ -48,9 +48,13 @@ class TBurkesDitherer final : public TDitherEngine {
     return index;
   }
 
+  // The rest of the row through DiffuseRow.
   template <class Lookup>
   void MapRowWith(Lookup& lookup, const std::uint8_t* source, std::uint8_t* target) {
-    WalkRow(*this, lookup, source, target);
+    const auto [column, cell] = DiffuseRow<kDivisor, kernels::kBurkes>(rowBuffer_, lookup, ScanColumn(), rowPos_,
+                                                    Step(), RowWidth(), source, target);
+    SetScanColumn(column);
+    rowPos_ = cell;
   }
 
   const Rows& RowBuffer() const { return rowBuffer_; }

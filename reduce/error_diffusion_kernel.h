@@ -118,4 +118,68 @@ inline std::uint8_t DiffusePixel(TDitherEngine& engine, const TErrorRows<Rows, G
   return index;
 }
 
+// The total weight of the current row's taps dx columns ahead.
+template <const auto& Taps>
+constexpr int AheadWeight(int dx) {
+  int weight = 0;
+  for (const KernelTap& tap : Taps)
+    if (tap.dy == 0 && tap.dx == dx) weight += tap.weight;
+  return weight;
+}
+
+// The rest of a row for a kernel with divisor D, from `column` (the engine's
+// ScanColumn) and `cell` (its position in the buffers) in the direction of
+// step; answers where both end. The same arithmetic as DiffusePixel once per
+// pixel, arranged for speed: the current row's shares for the next two
+// columns are carried in registers (so a pixel does not wait for the
+// previous pixel's stores), and zero errors are spread like any other,
+// adding nothing. The buffers end as DiffusePixel leaves them.
+template <std::int32_t D, const auto& Taps, int Rows, int Guard, class Lookup>
+std::pair<std::int32_t, std::int32_t> DiffuseRow(const TErrorRows<Rows, Guard>& rows,
+                                                 Lookup& lookup, std::int32_t column,
+                                                 std::int32_t cell, std::int32_t step,
+                                                 std::int32_t width, const std::uint8_t* source,
+                                                 std::uint8_t* target) {
+  static_assert(Guard >= 2, "the shares two columns ahead are read");
+  static_assert(AheadWeight<Taps>(1) + AheadWeight<Taps>(2) ==
+                    [] {
+                      int sum = 0;
+                      for (const KernelTap& tap : Taps) sum += tap.dy == 0 ? tap.weight : 0;
+                      return sum;
+                    }(),
+                "the current row's taps lie one and two columns ahead");
+  constexpr std::int32_t w1 = AheadWeight<Taps>(1);
+  constexpr std::int32_t w2 = AheadWeight<Taps>(2);
+  if (column < 0 || column >= width) return {column, cell};
+  std::int32_t* buffer[3][Rows];
+  for (int c = 0; c < 3; ++c)
+    for (int row = 0; row < Rows; ++row) buffer[c][row] = rows.Buffer(row, c);
+  // The current row's totals for this column and the next.
+  struct Ahead {
+    std::int32_t here;
+    std::int32_t next;
+  };
+  Ahead ahead[3];
+  for (int c = 0; c < 3; ++c) ahead[c] = {buffer[c][0][cell], buffer[c][0][cell + step]};
+  auto finish = [&](int c, std::int32_t error) {
+    std::int32_t* at[Rows];
+    for (int row = 0; row < Rows; ++row) at[row] = buffer[c][row] + cell;
+    const std::int32_t twoAhead = at[0][2 * step];
+    SpreadKernel<Taps>(at, error, step);
+    ahead[c] = {ahead[c].next + w1 * error, twoAhead + w2 * error};
+  };
+  for (; 0 <= column && column < width; column += step, cell += step) {
+    const std::uint8_t* pixel = source + 3 * static_cast<std::ptrdiff_t>(column);
+    const std::uint8_t red = ClampLevel(pixel[2] + (ahead[0].here + D / 2) / D);
+    const std::uint8_t green = ClampLevel(pixel[1] + (ahead[1].here + D / 2) / D);
+    const std::uint8_t blue = ClampLevel(pixel[0] + (ahead[2].here + D / 2) / D);
+    std::uint8_t r, g, b;
+    target[column] = lookup.MatchColor(red, green, blue, r, g, b);
+    finish(0, red - r);
+    finish(1, green - g);
+    finish(2, blue - b);
+  }
+  return {column, cell};
+}
+
 }  // namespace gif

@@ -17,7 +17,9 @@ std::uint32_t PrefixMask(int level) {
 }  // namespace
 
 TColorQuantizer::TColorQuantizer(std::int32_t colorLimit, std::int32_t leafDepth)
-    : leafLimit_(colorLimit), leafDepth_(leafDepth) {}
+    : leafLimit_(colorLimit),
+      leafDepth_(leafDepth),
+      cellLeaves_(platform::AllocateZeroed<CellLeaf>(kCellCount)) {}
 
 TColorQuantizer::~TColorQuantizer() { FreeSubtree(root_); }
 
@@ -97,24 +99,32 @@ bool TColorQuantizer::MergeOneNode() {
   node->GreenTotal = green;
   node->BlueTotal = blue;
   leafTotal_ -= merged - 1;
-  lastLeaf_ = nullptr;  // leaves may be gone
+  // Leaves are gone: the shortcuts start afresh.
+  lastLeaf_ = nullptr;
+  if (++mergeStamp_ == 0) {
+    for (std::size_t i = 0; i < kCellCount; ++i) cellLeaves_[i].stamp = 0;
+    mergeStamp_ = 1;
+  }
   return true;
 }
 
-void TColorQuantizer::AddColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  const std::uint32_t color = std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
-  if (lastLeaf_ != nullptr && ((color ^ lastColor_) & lastMask_) == 0) {
-    lastLeaf_->Hits += 1;
-    lastLeaf_->RedTotal += red;
-    lastLeaf_->GreenTotal += green;
-    lastLeaf_->BlueTotal += blue;
-    return;
-  }
-  int leafLevel = 0;
-  TOctreeNode* leaf = InsertColor(root_, red, green, blue, 0, leafLevel);
+void TColorQuantizer::NoteLeaf(TOctreeNode* leaf, int level, std::uint32_t color) {
   lastLeaf_ = leaf;
   lastColor_ = color;
-  lastMask_ = PrefixMask(leafLevel);
+  lastMask_ = PrefixMask(level);
+}
+
+void TColorQuantizer::AddUncached(CellLeaf& cell, std::uint8_t red, std::uint8_t green,
+                                  std::uint8_t blue) {
+  const std::uint32_t color = std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+  if (lastLeaf_ != nullptr && ((color ^ lastColor_) & lastMask_) == 0) {
+    Count(lastLeaf_, red, green, blue);
+    return;
+  }
+  int level = 0;
+  TOctreeNode* leaf = InsertColor(root_, red, green, blue, 0, level);
+  NoteLeaf(leaf, level, color);
+  if (level <= kCellBits) cell = {leaf, mergeStamp_};
   while (leafTotal_ > leafLimit_)
     if (!MergeOneNode()) break;
 }

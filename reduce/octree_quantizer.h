@@ -45,7 +45,13 @@ class TColorQuantizer {
   // from the left, through AddColor. Answers true.
   bool AddPixels(TDIBReader& reader);
   // One pixel: InsertColor, then MergeOneNode while LeafTotal > LeafLimit.
-  void AddColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  void AddColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    CellLeaf& cell = cellLeaves_[CellOf(red, green, blue)];
+    if (cell.stamp == mergeStamp_)
+      Count(cell.leaf, red, green, blue);
+    else
+      AddUncached(cell, red, green, blue);
+  }
   // One quad (blue, green, red, 0) per leaf into table[0...], depth first,
   // branches in index order; each the integer mean of the leaf's pixels
   // (black for a leaf without pixels). The table has 256 quads.
@@ -80,12 +86,38 @@ class TColorQuantizer {
   std::int32_t leafLimit_;
   std::int32_t leafDepth_;
 
-  // The leaf the last pixel went to, while no merge has happened since: a
-  // pixel whose colour shares its prefix (the top bits the leaf's level
-  // spans) descends to the same leaf, so it is counted there directly.
+  // Shortcuts of the descent. A leaf of level l is reached by every colour
+  // that shares its top l bits per component, for as long as no merge
+  // happens (creating nodes never changes an existing path; merging frees
+  // leaves). Until the next merge such colours are counted in that leaf
+  // directly: leaves of level kCellBits or less are noted per colour cell of
+  // kCellBits bits per component, stamped with the merge count, and the
+  // leaf of the last descent is kept with its prefix.
+  struct CellLeaf {
+    TOctreeNode* leaf;
+    std::uint32_t stamp;  // valid while equal to mergeStamp_
+  };
+  static constexpr int kCellBits = 4;
+  static constexpr std::size_t kCellCount = std::size_t{1} << (3 * kCellBits);
+  static std::size_t CellOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    constexpr int shift = 8 - kCellBits;
+    return static_cast<std::size_t>((red >> shift) << (2 * kCellBits) |
+                                    (green >> shift) << kCellBits | (blue >> shift));
+  }
+  static void Count(TOctreeNode* leaf, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    leaf->Hits += 1;
+    leaf->RedTotal += red;
+    leaf->GreenTotal += green;
+    leaf->BlueTotal += blue;
+  }
+  void AddUncached(CellLeaf& cell, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  void NoteLeaf(TOctreeNode* leaf, int level, std::uint32_t color);
+
   TOctreeNode* lastLeaf_ = nullptr;
   std::uint32_t lastColor_ = 0;
   std::uint32_t lastMask_ = 0;
+  std::uint32_t mergeStamp_ = 1;
+  platform::HeapArray<CellLeaf> cellLeaves_;
 
   // Node store: blocks of nodes and a list of free ones (linked through
   // NextInLevel), so that creating and merging nodes needs no allocation

@@ -28,7 +28,9 @@ namespace {
 template <class Engine, class Lookup>
 void MapRows(TDIBReader& source, TDIBWriter& target, Engine& engine, Lookup& lookup) {
   for (std::int32_t y = 0; y < source.Target().GetHeight(); ++y) {
-    engine.MapRowWith(lookup, source.RowAddress(y), target.RowAddress(y));
+    const std::uint8_t* src = source.RowAddress(y);
+    std::uint8_t* dst = target.RowAddress(y);
+    engine.MapRowWith(lookup, src, dst);
     engine.Engine::EndRow();
   }
 }

@@ -16,7 +16,9 @@ constexpr std::int64_t kMonochromeSwitchPixels = 500000;
 
 // What the driver holds while it works, released on every way out in the
 // order lookup, engine, writer (whose destruction hands the picture over
-// and may raise), reader, palette: the reverse of the members' order.
+// and may raise), reader, palette. The destructor's body releases the first
+// three (the writer outside unique_ptr, whose release must not raise); the
+// members' own destruction then releases the reader and the palette.
 class Holdings {
  public:
   Holdings() = default;
@@ -62,9 +64,11 @@ std::unique_ptr<platform::TBitmap> ReduceBitmap(platform::TBitmap& source, Reduc
     ForcePixelFormat(*result, platform::pf24bit);
     return result;
   }
+  // Matters only for an early way out: the hand-over replaces the picture.
   if (static_cast<std::int64_t>(source.GetWidth()) * source.GetHeight() > kMonochromeSwitchPixels)
     ForcePixelFormat(*result, platform::pf1bit);
   {
+    // The early ways out give the (empty) result and raise nothing.
     Holdings held;
     held.reader = std::make_unique<TDIBReader>(source, platform::pf24bit);
     if (method > CallerPalette) return result;

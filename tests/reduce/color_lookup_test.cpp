@@ -134,14 +134,22 @@ TEST(FastColorLookup, LowerIndexClaimsASharedCell) {
     EXPECT_EQ(Ask(lookup, c).index, 3) << int(c.r);
 }
 
+// Palettes of far greys with two entries at distance 10 from (5,5,0), in
+// any pair of positions.
+std::vector<Rgb> TiedPalette(int size, int first, int second) {
+  std::vector<Rgb> colors(static_cast<std::size_t>(size), Rgb{200, 200, 200});
+  colors[static_cast<std::size_t>(first)] = {10, 0, 0};
+  colors[static_cast<std::size_t>(second)] = {0, 10, 0};
+  return colors;
+}
+
 TEST(FastColorLookup, EqualDistancesGiveTheLowerIndex) {
-  const std::vector<std::vector<Rgb>> palettes = {{{10, 0, 0}, {0, 10, 0}},
-                                                  {{0, 10, 0}, {10, 0, 0}},
-                                                  {{20, 20, 20}, {10, 0, 0}, {0, 10, 0}}};
-  for (const auto& colors : palettes) {
-    PaletteHolder palette(MakePalette(colors));
+  const std::vector<std::pair<int, int>> pairs = {{0, 1}, {1, 0}, {6, 9}, {9, 6}, {1, 9},
+                                                  {9, 14}, {14, 200}, {250, 255}, {255, 3}};
+  for (auto [first, second] : pairs) {
+    PaletteHolder palette(MakePalette(TiedPalette(256, first, second)));
     TFastColorLookup lookup(palette.get());
-    EXPECT_EQ(Ask(lookup, {5, 5, 0}).index, colors.size() == 3 ? 1 : 0);
+    EXPECT_EQ(Ask(lookup, {5, 5, 0}).index, std::min(first, second)) << first << "," << second;
   }
 }
 
@@ -166,7 +174,7 @@ TEST(FastColorLookup, FirstColorLookedUpDecidesAnUncachedCell) {
 // The first answer for a cell: the lowest-index entry of the cell when one
 // lies in it, else the first entry of smallest distance.
 int ExpectedFirstAnswer(const std::vector<Rgb>& palette, Rgb c) {
-  const int cell = TFastColorLookup::CellOf(c.r, c.g, c.b);
+  const std::uint32_t cell = TFastColorLookup::CellOf(c.r, c.g, c.b);
   for (std::size_t i = 0; i < palette.size(); ++i)
     if (TFastColorLookup::CellOf(palette[i].r, palette[i].g, palette[i].b) == cell)
       return static_cast<int>(i);
@@ -199,6 +207,21 @@ TEST(FastColorLookup, SearchAgreesWithALinearSearchOnRandomPalettes) {
       const Rgb& e = colors[static_cast<std::size_t>(a.index)];
       ASSERT_EQ(a.out, e);
     }
+  }
+}
+
+// Slot k of the cache answers for the colours with (blue >> 3) × 1024 +
+// (green >> 3) × 32 + (red >> 3) = k.
+TEST(FastColorLookup, CacheSlotsAreNumberedBlueGreenRed) {
+  PaletteHolder palette(MakePalette({{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}}));
+  TFastColorLookup lookup(palette.get());
+  std::mt19937 random(2);
+  for (int i = 0; i < 500; ++i) {
+    const Rgb c{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                static_cast<std::uint8_t>(random())};
+    const int index = Ask(lookup, c).index;
+    const int slot = (c.b >> 3) * 1024 + (c.g >> 3) * 32 + (c.r >> 3);
+    ASSERT_EQ(lookup.CellCache()[static_cast<std::size_t>(slot)], index);
   }
 }
 

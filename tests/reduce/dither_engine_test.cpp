@@ -64,3 +64,57 @@ TEST(DitherEngine, MapPixelIsTheLookupsMatchColor) {
 
 }  // namespace
 }  // namespace gif
+
+namespace gif {
+namespace {
+
+// The arithmetic lookups' row loop maps in any order; it must give what
+// MatchColor gives for each pixel, in both directions and when the row was
+// begun pixel by pixel.
+template <class Lookup>
+void ExpectRowLoopMatchesMatchColor() {
+  std::vector<std::uint8_t> source;  // blue, green, red
+  auto add = [&source](int r, int g, int b) {
+    source.insert(source.end(), {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                                 static_cast<std::uint8_t>(r)});
+  };
+  for (int v = 0; v < 256; ++v) {
+    add(v, 0, 0), add(0, v, 0), add(0, 0, v), add(v, v, v), add(v, 255 - v, v / 2);
+  }
+  std::uint32_t state = 99;
+  for (int i = 0; i < 5000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    add(state >> 24, (state >> 16) & 255, (state >> 8) & 255);
+  }
+  const int width = static_cast<int>(source.size() / 3);
+  Lookup lookup(0);
+  std::vector<std::uint8_t> expected(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    std::uint8_t r, g, b;
+    const std::uint8_t* p = &source[3 * static_cast<std::size_t>(x)];
+    expected[static_cast<std::size_t>(x)] = lookup.MatchColor(p[2], p[1], p[0], r, g, b);
+  }
+  TDitherEngine engine(width, lookup);
+  for (int row = 0; row < 2; ++row) {
+    std::vector<std::uint8_t> target(static_cast<std::size_t>(width), 0xEE);
+    for (int i = 0; i < 5; ++i) {  // begun pixel by pixel
+      const auto x = static_cast<std::size_t>(engine.ScanColumn());
+      const std::uint8_t* p = &source[3 * x];
+      std::uint8_t r, g, b;
+      target[x] = engine.MapPixel(p[2], p[1], p[0], r, g, b);
+    }
+    engine.MapRowWith(lookup, source.data(), target.data());
+    EXPECT_EQ(target, expected) << "row " << row;
+    EXPECT_EQ(engine.ScanColumn(), row == 0 ? width : -1);
+    engine.EndRow();
+  }
+}
+
+TEST(DitherEngine, RowLoopOfArithmeticLookupsGivesTheirMatchColor) {
+  ExpectRowLoopMatchesMatchColor<TNetscapeColorLookup>();
+  ExpectRowLoopMatchesMatchColor<TGrayScaleLookup>();
+  ExpectRowLoopMatchesMatchColor<TMonochromeLookup>();
+}
+
+}  // namespace
+}  // namespace gif
