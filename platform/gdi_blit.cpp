@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/gdi_objects.h"
+#include "platform/screen.h"
 #include "platform/system_error.h"
 
 namespace platform {
@@ -271,6 +272,31 @@ bool ResolveSource(Transfer& t, const DcObject& dc, BitmapObject& screenPixels, 
   return true;
 }
 
+// A plain copy of the screen into a 32-bit bitmap of the same layout reads
+// the screen straight into the bitmap's rows (no second copy of the screen in
+// memory). Answers false when the transfer is not such a copy.
+bool CopyScreenDirectly(const Transfer& t, std::int64_t sx, std::int64_t sy, std::int64_t sw,
+                        std::int64_t sh, std::int64_t left, std::int64_t top, std::int64_t w,
+                        std::int64_t h, bool& result) {
+  if (t.code != 0xCC || t.transparent || sw != w || sh != h || w <= 0 || h <= 0 ||
+      !SameLayout(t.dest->format, BitmapFormat::Device()))
+    return false;
+  // The part of the destination area whose source lies on the monitor.
+  const TRect monitor = ScreenBounds();
+  TRect onScreen;
+  const TRect sourceOfArea = ClampedRect(sx + (t.area.Left - left), sy + (t.area.Top - top),
+                                         t.area.Width(), t.area.Height());
+  result = true;
+  if (!IntersectRect(onScreen, sourceOfArea, Rect(0, 0, monitor.Width(), monitor.Height())))
+    return true;
+  const std::int64_t destX = onScreen.Left - sx + left;
+  const std::int64_t destY = onScreen.Top - sy + top;
+  std::uint8_t* first = t.dest->Row(static_cast<int>(destY)) + 4 * destX;
+  result = ReadScreenPixels(onScreen.Left, onScreen.Top, onScreen.Width(), onScreen.Height(),
+                            first, t.dest->stride);
+  return true;
+}
+
 bool Execute(HDC destination, std::int64_t x, std::int64_t y, std::int64_t width,
              std::int64_t height, HDC source, std::int64_t sx, std::int64_t sy, std::int64_t sw,
              std::int64_t sh, std::uint32_t rop, const BrushObject* brush,
@@ -296,6 +322,10 @@ bool Execute(HDC destination, std::int64_t x, std::int64_t y, std::int64_t width
     return true;
   IntersectRect(t.area, ClampedRect(left, top, w, h), DrawingArea(*t.destDc));
   if (t.area.IsEmpty()) return true;
+  bool copied = false;
+  if (needsSource && sourceDc->screen && !mirrorX && !mirrorY &&
+      CopyScreenDirectly(t, sx, sy, sw, sh, left, top, w, h, copied))
+    return copied;
   BitmapObject screenPixels;
   if (needsSource && !ResolveSource(t, *sourceDc, screenPixels, sx, sy, sw, sh, left, top, w, h,
                                     mirrorX, mirrorY))
