@@ -340,6 +340,8 @@ struct Damage {
   const char* message;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
 void Put32At(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }

@@ -104,6 +104,11 @@ struct Placement {
   TRect rect;
 };
 
+void PrintTo(const Placement& p, std::ostream* os) {
+  *os << p.width << "x" << p.height << " at " << p.rect.Left << "," << p.rect.Top << " to "
+      << p.rect.Right << "," << p.rect.Bottom;
+}
+
 class MetafileReplay : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(MetafileReplay, PaintsTheRecordsScaledIntoTheRectangleAndNothingElse) {
@@ -266,6 +271,8 @@ struct Damage {
   const char* name;
   std::function<void(std::vector<std::uint8_t>&)> apply;
 };
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 void Put32At(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));

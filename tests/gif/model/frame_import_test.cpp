@@ -84,6 +84,8 @@ struct TransparencyCase {
   int transparentIndex;  // -1: no graphic control extension
 };
 
+void PrintTo(const TransparencyCase& c, std::ostream* os) { *os << c.name; }
+
 class BitmapTransparency : public ::testing::TestWithParam<TransparencyCase> {};
 
 TEST_P(BitmapTransparency, BecomesATransparentColour) {
@@ -256,6 +258,8 @@ struct ReductionCase {
   std::int32_t bits;
 };
 
+void PrintTo(const ReductionCase& c, std::ostream* os) { *os << c.name; }
+
 class ReducedImport : public ::testing::TestWithParam<ReductionCase> {};
 
 TEST_P(ReducedImport, TakesTheReductionOfTheImagesSettings) {
@@ -340,6 +344,8 @@ struct ProgressCase {
   int width;
   int height;
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportProgress : public ::testing::TestWithParam<ProgressCase> {};
 
