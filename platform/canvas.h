@@ -66,17 +66,20 @@ class TCanvas : public TPersistent {
   // The device context's clip rectangle.
   TRect ClipRect();
 
+  // The drawing calls a recording canvas (TMetafileCanvas) takes over are
+  // virtual: FillRect, StretchDraw (Draw goes through it) and SetPixels.
+  //
   // Fills with the brush (nothing for bsClear).
-  void FillRect(const TRect& rect);
+  virtual void FillRect(const TRect& rect);
   // Draws the graphic at its own size with its top-left corner at (x, y).
   void Draw(int x, int y, TGraphic* graphic);
   // Draws the graphic scaled into the rectangle.
-  void StretchDraw(const TRect& rect, TGraphic* graphic);
+  virtual void StretchDraw(const TRect& rect, TGraphic* graphic);
   // Copies a rectangle of another canvas, scaled, through CopyMode (the
   // canvas's brush is the pattern of operations that use one).
   void CopyRect(const TRect& destination, TCanvas& source, const TRect& sourceRect);
   TColor Pixels(int x, int y);
-  void SetPixels(int x, int y, TColor color);
+  virtual void SetPixels(int x, int y, TColor color);
 
   // Fired around every change made through the canvas.
   TNotifyEvent OnChange;

@@ -67,6 +67,18 @@ std::string FormatMessageText(const char* format, ...) {
   RaiseAt<EInvalidGraphic>(CALLER, messages::kInvalidPixelFormat);
 }
 
+[[gnu::noinline]] void RaiseInvalidIcon() { RaiseAt<EInvalidGraphic>(CALLER, messages::kInvalidIcon); }
+
+[[gnu::noinline]] void RaisePngIcon() { RaiseAt<EInvalidGraphic>(CALLER, messages::kPngIcon); }
+
+[[gnu::noinline]] void RaiseIconSizeFixed() {
+  RaiseAt<EInvalidGraphicOperation>(CALLER, messages::kIconSizeFixed);
+}
+
+[[gnu::noinline]] void RaiseInvalidMetafile() {
+  RaiseAt<EInvalidGraphic>(CALLER, messages::kInvalidMetafile);
+}
+
 [[gnu::noinline]] void RaiseInvalidGdiHandle(std::uint32_t handle) {
   const std::string text = FormatMessageText("0x%X", handle);
   RaiseAt<EInvalidGraphicOperation>(

@@ -59,6 +59,10 @@ std::string FormatMessageText(const char* format, ...) __attribute__((format(pri
 [[noreturn]] void RaiseScanLineError();
 [[noreturn]] void RaiseInvalidBitmap();
 [[noreturn]] void RaiseInvalidPixelFormat();
+[[noreturn]] void RaiseInvalidIcon();
+[[noreturn]] void RaisePngIcon();
+[[noreturn]] void RaiseIconSizeFixed();
+[[noreturn]] void RaiseInvalidMetafile();
 [[noreturn]] void RaiseInvalidGdiHandle(std::uint32_t handle);
 [[noreturn]] void RaiseInvalidMemoryHandle(std::uint32_t handle);
 // The silent exception: ends an operation without an error message.

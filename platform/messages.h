@@ -23,6 +23,13 @@ inline constexpr char kInvalidMemoryHandle[] = "Handle de mémoire globale incor
 inline constexpr char kDisplayUnavailable[] = "Impossible d'ouvrir l'écran %s";
 inline constexpr char kNoDisplayName[] = "(aucun écran défini)";
 inline constexpr char kNoCanvasHandle[] = "Le canevas ne permet pas de dessiner";
+inline constexpr char kInvalidIcon[] = "Icône incorrecte";
+inline constexpr char kPngIcon[] = "Les icônes compressées en PNG ne sont pas supportées";
+inline constexpr char kIconSizeFixed[] = "Impossible de modifier la taille d'une icône";
+inline constexpr char kInvalidMetafile[] = "Métafichier incorrect";
+// Descriptions of the registered file formats.
+inline constexpr char kIconDescription[] = "Icônes";
+inline constexpr char kMetafileDescription[] = "Métafichiers gifgrab";
 inline constexpr char kErrorBoxCaption[] = "Erreur d'application";
 // The error box template; its address field prints as 16 hexadecimal digits.
 inline constexpr char kErrorBoxTemplate[] = "Exception %s dans le module %s à %016llX.\n%s%s";

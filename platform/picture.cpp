@@ -8,7 +8,9 @@
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/icon.h"
 #include "platform/messages.h"
+#include "platform/metafile.h"
 
 namespace platform {
 
@@ -34,6 +36,9 @@ struct Registry {
 
   Registry() {
     files.push_back({"bmp", "Bitmaps", &GraphicClassOf<TBitmap>()});
+    files.push_back({"ico", messages::kIconDescription, &GraphicClassOf<TIcon>()});
+    // The metafile's own format (no other metafile format is read).
+    files.push_back({"gmf", messages::kMetafileDescription, &GraphicClassOf<TMetafile>()});
     clipboard.push_back({CF_BITMAP, &GraphicClassOf<TBitmap>()});
   }
 };

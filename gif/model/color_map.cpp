@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gif/model/gif_exception.h"
@@ -91,6 +92,11 @@ platform::TColor TGIFColorMap::ColorAt(std::int32_t index) {
     index = 0;
   }
   return TripleToColor(entries_.get()[index]);
+}
+
+void TGIFColorMap::SwapRedAndBlue() {
+  ColorTriple* entries = entries_.get();
+  for (std::int32_t i = 0; i < entryCount_; ++i) std::swap(entries[i].Red, entries[i].Blue);
 }
 
 void TGIFColorMap::LoadFromPalette(platform::HPALETTE palette) {

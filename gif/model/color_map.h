@@ -73,6 +73,9 @@ class TGIFColorMap : public platform::TPersistent {
   std::int32_t Append(platform::TColor color);
   std::int32_t FindOrAppend(platform::TColor color);
   void RemoveAt(std::int32_t index);
+  // Exchanges the first and third byte of every entry: the true-colour
+  // import builds its table blue first. No notification.
+  void SwapRedAndBlue();
   // The entry as a colour value. A bad index warns "Invalid color index" and
   // answers entry 0; an empty map then raises "Color table is empty".
   platform::TColor ColorAt(std::int32_t index);

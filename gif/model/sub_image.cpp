@@ -209,6 +209,10 @@ void TGIFSubImage::Assign(platform::TPersistent* source) {
     Reset();
   } else if (auto* frame = dynamic_cast<TGIFSubImage*>(source)) {
     AssignFrame(*frame);
+  } else if (auto* bitmap = dynamic_cast<platform::TBitmap*>(source)) {
+    AssignBitmap(*bitmap);
+  } else if (auto* graphic = dynamic_cast<platform::TGraphic*>(source)) {
+    AssignGraphic(*graphic);
   } else if (auto* picture = dynamic_cast<platform::TPicture*>(source)) {
     Assign(picture->Graphic());
   } else {

@@ -14,8 +14,14 @@
 #include "platform/heap.h"
 #include "platform/types.h"
 
+namespace platform {
+class TIcon;
+class TMetafile;
+}  // namespace platform
+
 namespace gif {
 
+class TDIBReader;
 class TGIFImage;
 
 class TGIFSubImage : public TGIFItem {
@@ -116,8 +122,40 @@ class TGIFSubImage : public TGIFItem {
   void DrawPlaced(platform::TCanvas& canvas, const platform::TRect& rect, bool tile,
                   bool transparent);
 
+  // From this frame: nothing; from nothing: Reset; from another frame: a
+  // copy; from a bitmap: the bitmap import; from any other graphic: the
+  // import of a bitmap made from it, then the icon's or metafile's
+  // transparency; from a picture: its graphic; anything else is refused
+  // with the platform's conversion error.
   void Assign(platform::TPersistent* source) override;
   void AssignTo(platform::TPersistent* destination) override;
+
+  // The import of a bitmap's pixel rows read through a reader in the
+  // matching format (1, 4, 8 or 24 bits) into Pixels, with the colours into
+  // LocalColors; a running progress report every 32 rows.
+  void ImportIndexed1(TDIBReader& reader);
+  void ImportIndexed4(TDIBReader& reader);
+  void ImportIndexed8(TDIBReader& reader);
+  // Rows of blue, green, red: LocalColors gets the distinct colours in the
+  // order first met ("Color table overflow" at the 257th).
+  void ImportTrueColor(TDIBReader& reader);
+
+  // Makes the pixels where the mask is not 0 transparent: the colours are
+  // sorted by use (unused ones dropped), a black entry is appended as the
+  // transparent colour and a graphic control extension records it. Nothing
+  // is recorded when the table is empty or full, or when no mask pixel is
+  // set (the black entry is then removed again). Only the part of the mask
+  // that overlaps the frame counts. The mask is converted to 8 bits.
+  void ApplyTransparencyMask(platform::TBitmap& mask);
+  // The same with a mask bitmap object that stays with its owner (a copy is
+  // read); nothing for 0.
+  void ApplyMaskHandle(platform::HBITMAP mask);
+  // The icon's mask as the transparency.
+  void ApplyIconMask(platform::TIcon& icon);
+  // What the metafile leaves unpainted as the transparency.
+  void ApplyMetafileMask(platform::TMetafile& metafile);
+  // The graphic drawn at (0, 0) on a 24-bit bitmap of its size.
+  static void RenderGraphicToBitmap(platform::TBitmap& bitmap, platform::TGraphic& graphic);
 
   // Writes the extensions and the image block.
   void SaveToStream(platform::TStream& stream) override;
@@ -129,6 +167,12 @@ class TGIFSubImage : public TGIFItem {
 
  private:
   void AssignFrame(TGIFSubImage& source);
+  void AssignBitmap(platform::TBitmap& source);
+  void AssignGraphic(platform::TGraphic& source);
+  // Reads CachedBitmap in the format (1, 4, 8 or 24 bits) into the frame,
+  // then the source's transparency.
+  void ImportPixels(platform::TBitmap& source, platform::TPixelFormat format);
+  void ReportImportRow(int y);
 
   std::unique_ptr<platform::TBitmap> cachedBitmap_;
   platform::HBITMAP transparencyMask_ = 0;
