@@ -2,6 +2,7 @@
 // ImageMagick's "import -window root out.gif" on the same private virtual
 // display, interleaved, for a desktop-like and a photo-like picture shown
 // full-screen. Prints the median wall times and gifgrab's peak memory.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -129,7 +130,8 @@ int main() {
     std::fprintf(stderr, "capture_bench: Xvfb did not start\n");
     return 1;
   }
-  const std::string display = ":" + number.substr(0, number.find('\n'));
+  std::string display = number.substr(0, number.find('\n'));
+  display.insert(display.begin(), ':');
 
   double peak = 0;
   for (const std::string picture : {"desktop", "photo"}) {

@@ -205,9 +205,12 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (format > pfCustom) RaiseInvalidPixelFormat();
   if (format == PixelFormat()) return;
   const BitmapFormat target = TargetFormat(format, impl_->palette);
-  if (const BitmapObject* object = impl_->Object())
-    impl_->Replace(ConvertBitmap(*object, target));
-  else
+  if (BitmapObject* object = impl_->Object()) {
+    // Only a picture no other device context holds may give up its memory.
+    const int ownSelections = impl_->canvas && impl_->canvas->HandleAllocated() ? 1 : 0;
+    impl_->Replace(object->selections <= ownSelections ? ConvertBitmapTaking(*object, target)
+                                                       : ConvertBitmap(*object, target));
+  } else
     impl_->format = target;
   NotifyChanged();
 }

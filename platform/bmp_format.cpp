@@ -138,15 +138,6 @@ BitmapFormat FormatOf(const Header& h, std::vector<RGBQUAD> table) {
   return BitmapFormat::Direct(h.bits, DirectMasks(h));
 }
 
-void FlipRows(BitmapObject& bitmap) {
-  std::vector<std::uint8_t> swap(static_cast<std::size_t>(bitmap.stride));
-  for (int top = 0, bottom = bitmap.height - 1; top < bottom; ++top, --bottom) {
-    std::memcpy(swap.data(), bitmap.Row(top), swap.size());
-    std::memcpy(bitmap.Row(top), bitmap.Row(bottom), swap.size());
-    std::memcpy(bitmap.Row(bottom), swap.data(), swap.size());
-  }
-}
-
 }  // namespace
 
 HBITMAP ReadBmp(TStream& stream) {
@@ -172,8 +163,13 @@ HBITMAP ReadBmp(TStream& stream) {
   ObjectGuard guard(handle);
   BitmapObject& bitmap = *FindBitmap(handle);
   stream.SetPosition(pixelStart);
-  if (pixelBytes > 0) stream.ReadBuffer(bitmap.bits.get(), pixelBytes);
-  if (!h.topDown) FlipRows(bitmap);
+  if (h.topDown) {
+    if (pixelBytes > 0) stream.ReadBuffer(bitmap.bits.get(), pixelBytes);
+  } else {
+    // Bottom-up rows go straight to their place, last row of the file first.
+    for (int y = static_cast<int>(h.height) - 1; y >= 0; --y)
+      stream.ReadBuffer(bitmap.Row(y), bitmap.stride);
+  }
   const std::int64_t end = pixelStart + pixelBytes;
   const std::int64_t declaredEnd = h.start + h.fileSize;
   stream.SetPosition(declaredEnd >= end && declaredEnd <= streamSize ? declaredEnd : end);

@@ -1,4 +1,5 @@
 // Converting a bitmap's picture into another pixel layout.
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/exceptions.h"
@@ -35,7 +36,32 @@ void CopyRows(const BitmapObject& source, BitmapObject& target) {
   for (int y = 0; y < source.height; ++y) std::memcpy(target.Row(y), source.Row(y), bytes);
 }
 
+// 32-bit blue, green, red, unused to 24-bit blue, green, red: the bytes as
+// they are, the fourth dropped.
+bool IsBgrx(const BitmapFormat& format) {
+  return format.bitsPerPixel == 32 && format.masks == kMasks888;
+}
+bool IsBgr(const BitmapFormat& format) {
+  return format.bitsPerPixel == 24 && !format.deviceDependent;
+}
+
+void DropFourthBytes(const BitmapObject& source, BitmapObject& target) {
+  for (int y = 0; y < source.height; ++y) {
+    const std::uint8_t* from = source.Row(y);
+    std::uint8_t* to = target.Row(y);
+    for (int x = 0; x < source.width; ++x, from += 4, to += 3) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+  }
+}
+
 void TranslateRows(const BitmapObject& source, BitmapObject& target, bool keepIndices) {
+  if (IsBgrx(source.format) && IsBgr(target.format)) {
+    DropFourthBytes(source, target);
+    return;
+  }
   const PixelCodec reader(source.format);
   const PixelCodec writer(target.format);
   std::vector<std::uint32_t> row(static_cast<std::size_t>(source.width));
@@ -69,6 +95,35 @@ HBITMAP ConvertBitmap(const BitmapObject& source, const BitmapFormat& target) {
   else
     TranslateRows(source, converted, keepIndices);
   return guard.Release();
+}
+
+HBITMAP ConvertBitmapTaking(BitmapObject& source, const BitmapFormat& target) {
+  if (!IsBgrx(source.format) || !IsBgr(target)) return ConvertBitmap(source, target);
+  auto converted = std::make_unique<BitmapObject>();
+  converted->format = target;
+  converted->width = source.width;
+  converted->height = source.height;
+  converted->stride = static_cast<std::int32_t>(RowStride(source.width, 24));
+  // Each 24-bit row lies at or before the part of the 32-bit picture not
+  // read yet, so the rows move down within the same memory, in order.
+  std::uint8_t* memory = source.bits.get();
+  for (int y = 0; y < source.height; ++y) {
+    const std::uint8_t* from = source.Row(y);
+    std::uint8_t* to = memory + static_cast<std::ptrdiff_t>(y) * converted->stride;
+    for (int x = 0; x < source.width; ++x, from += 4, to += 3) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+    std::memset(to, 0, static_cast<std::size_t>(converted->stride - 3 * source.width));
+  }
+  converted->bits = std::move(source.bits);
+  // The source is left an empty picture.
+  source.bits.reset(static_cast<std::uint8_t*>(std::calloc(1, 1)));
+  if (!source.bits) RaiseOutOfMemory();
+  source.width = source.height = 0;
+  source.stride = 0;
+  return AddObject(std::move(converted));
 }
 
 }  // namespace platform::gdi

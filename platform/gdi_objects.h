@@ -123,6 +123,10 @@ HBITMAP NewBitmapOrRaise(const BitmapFormat& format, int width, int height);
 // source whose table and pixel values fit the target keeps both (the
 // target's table is then replaced by the source's).
 HBITMAP ConvertBitmap(const BitmapObject& source, const BitmapFormat& target);
+// The same, for a source that is about to be freed: where the conversion
+// can work in the source's own memory (32-bit to 24-bit), the new bitmap
+// takes that memory and the source is left empty.
+HBITMAP ConvertBitmapTaking(BitmapObject& source, const BitmapFormat& target);
 // The colour of a pixel (no range check).
 Rgb PixelColor(const BitmapObject& bitmap, int x, int y);
 
