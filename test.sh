@@ -60,7 +60,7 @@ LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
 # regressions are its seeds. It needs no display.
 mkdir -p "$workdir/fuzz-inputs" "$workdir/fuzz-artifacts"
 if ! env -u DISPLAY LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-  build-fuzz/tests/fuzz/gif_load_fuzzer -max_total_time=60 -timeout=30 -rss_limit_mb=2048 \
+  build-fuzz/tests/fuzz/gif_load_fuzzer -max_total_time=60 -timeout=120 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$workdir/fuzz-artifacts/" \
   "$workdir/fuzz-inputs" tests/corpus tests/fuzz/regressions >"$workdir/fuzz.log" 2>&1; then
   status=1

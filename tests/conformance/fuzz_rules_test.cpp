@@ -78,6 +78,9 @@ TEST(FuzzRules, DeclaredPixelsFollowTheBlocks) {
       {Concat({ScreenBytes(10, 10, 1), zeroSize, {0, 0}, small}), 112},
       {Concat({ScreenBytes(10, 10, 1), small, kTrailerByte, small}), 12},
       {Concat({ScreenBytes(10, 10, 1), small, {0x21, 0x02}, small}), 12},
+      // After extensions, any byte but the trailer or a zero starts a descriptor.
+      {Concat({ScreenBytes(10, 10, 1), CommentBytes("c"), {0x99}, Bytes(small.begin() + 1, small.end())}), 12},
+      {Concat({ScreenBytes(10, 10, 1), {0x99}, small}), 0},
       {Concat({{1, 2, 3, 4}, ScreenBytes(10, 10, 2), small}), 12},
       {Bytes{'G', 'I'}, 0},
   };

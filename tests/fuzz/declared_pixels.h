@@ -19,16 +19,16 @@ class DeclaredPixelWalk {
   std::uint64_t Total() {
     if (!Header()) return 0;
     for (;;) {
-      while (Byte(at_) == 0 && at_ < size_) ++at_;
+      while (at_ < size_ && Byte(at_) == 0) ++at_;
       if (at_ >= size_) break;
       const int block = Byte(at_);
-      if (block == 0x21) {
-        if (!Extension()) break;
-      } else if (block == 0x2C) {
-        ImageBlock();
-      } else {
-        break;  // the trailer, or a byte that ends the frames
-      }
+      if (block != 0x21 && block != 0x2C) break;  // the trailer, or a byte that ends the frames
+      // A frame: its extensions, then an image block at whatever byte
+      // follows them, unless that is the trailer, a zero or the end.
+      while (at_ < size_ && Byte(at_) == 0x21)
+        if (!Extension()) return total_;
+      if (at_ >= size_) break;
+      if (Byte(at_) != 0x3B && Byte(at_) != 0) ImageBlock();
     }
     return total_;
   }
