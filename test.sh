@@ -65,7 +65,7 @@ if ! env -u DISPLAY LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   "$workdir/fuzz-inputs" tests/corpus tests/fuzz/regressions >"$workdir/fuzz.log" 2>&1; then
   status=1
   tail -n 60 "$workdir/fuzz.log" >&2
-  for found in "$workdir"/fuzz-artifacts/*; do
+  for found in "$workdir"/fuzz-artifacts/{crash,leak,oom,timeout}-*; do
     [ -f "$found" ] || continue
     cp "$found" tests/fuzz/regressions/
     echo "test.sh: the fuzz target failed on an input, kept as tests/fuzz/regressions/$(basename "$found")" >&2
