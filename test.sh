@@ -61,7 +61,7 @@ LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
 mkdir -p "$workdir/fuzz-inputs" "$workdir/fuzz-artifacts"
 if ! env -u DISPLAY LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   build-fuzz/tests/fuzz/gif_load_fuzzer -max_total_time=60 -timeout=120 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$workdir/fuzz-artifacts/" \
+  -dict=tests/fuzz/gif.dict -print_final_stats=1 -artifact_prefix="$workdir/fuzz-artifacts/" \
   "$workdir/fuzz-inputs" tests/corpus tests/fuzz/regressions >"$workdir/fuzz.log" 2>&1; then
   status=1
   tail -n 60 "$workdir/fuzz.log" >&2
