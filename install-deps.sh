@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build            # compiler and build
+  clang libclang-rt-14-dev         # the fuzz target (libFuzzer)
   libgtest-dev libgmock-dev        # unit tests
   libbenchmark-dev                 # benchmarks
   libx11-dev libxext-dev libxrandr-dev  # the X11 screen

@@ -256,6 +256,9 @@ int LzwDecoder::ClearTable(bool place) {
     code = reader_.ReadCode(CodeWidth);
   } while (code == clear_);
   if (code == kReadFailed) return Fail(code, messages::kPrematureEnd);
+  // The end code ends the data here as anywhere else: taken as a pixel, it
+  // would place a value beyond every colour table (the clear code + 1).
+  if (code == end_) return DecodeCode(code, place);
   FirstPixel = PreviousCode = code;
   if (code < 0) return code;
   if (code >= clear_) {

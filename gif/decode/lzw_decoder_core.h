@@ -15,7 +15,8 @@ inline constexpr int kCircularEntry = -4;  // a table chain that never ends
 
 // Decodes codes into pixels. The data's meaning is the classic one, code by
 // code: a clear code resets the table and the first code after it (the first
-// one that is not a clear code) is a pixel as read, whatever its value; a
+// one that is not a clear code) is a pixel as read, whatever its value, but
+// for the end code, which ends the data there as anywhere else; a
 // code at or beyond NextFree is the previous string plus FirstPixel; a string
 // is walked back through PrefixOf to a code below the clear code; an entry is
 // defined after every data code while the table has room, and the code width

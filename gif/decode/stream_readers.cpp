@@ -57,8 +57,12 @@ void TGIFSubImage::LoadFromStream(platform::TStream& stream) {
   if (byte == kTrailer || byte == 0) return;
   ReadExact(stream, &descriptor_, sizeof descriptor_);
   if (descriptor_.ImageWidth == 0 || descriptor_.ImageHeight == 0) {
-    SetImageHeight(static_cast<std::uint16_t>(OwnerImage()->GetHeight()));
-    SetImageWidth(static_cast<std::uint16_t>(OwnerImage()->GetWidth()));
+    // Both take the logical screen's size, stored as the rest of the
+    // descriptor is: placing the frame through its setters would grow the
+    // screen by the frame's offset before the width is read from it (and
+    // could fail against a wider frame read before).
+    descriptor_.ImageWidth = static_cast<std::uint16_t>(OwnerImage()->GetWidth());
+    descriptor_.ImageHeight = static_cast<std::uint16_t>(OwnerImage()->GetHeight());
     NotifyWarning(1, messages::kImageExceedsScreen);
   }
   if (descriptor_.DescriptorFlags & kLocalTableFlag)

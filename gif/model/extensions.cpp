@@ -10,6 +10,7 @@
 #include "gif/model/gif_messages.h"
 #include "gif/model/stream_helpers.h"
 #include "gif/model/sub_image.h"
+#include "platform/scope_guard.h"
 
 namespace gif {
 
@@ -273,7 +274,7 @@ void TGIFApplicationExtension::LoadFromStream(platform::TStream& stream) {
     RaiseGifError(messages::kUnsupportedAppBlockSize);
   } else {
     ReadExact(stream, identifierBlock_.data(), 11);
-    stream.Seek(blockSize - 11, platform::soCurrent);
+    SkipBytes(stream, blockSize - 11);
   }
   ReadAppData(stream);
 }
@@ -281,9 +282,18 @@ void TGIFApplicationExtension::LoadFromStream(platform::TStream& stream) {
 // Block size 10 always reads as raw data; 11 (or more: the first 11 bytes
 // are the identifier) reads with the class registered for the identifier,
 // else as raw data. Anything else leaves the choice to the class asked.
+//
+// The answer depends on the block's header alone, and the stream goes back
+// to the block size byte on every way out: refining the answer once more
+// (ResolveClass asks until the class stays the same) then reads the same
+// header and gives the same class, instead of taking the first data
+// sub-block for a header (a data sub-block of 11 bytes spelling a registered
+// identifier would choose the class that reads the data, and one of 10
+// bytes, or data cut short, would change the answer).
 const TGIFExtensionClass* TGIFApplicationExtension::RefineClass(const TGIFExtensionClass& self,
                                                                 platform::TStream& stream) {
   const std::int64_t start = stream.Position();
+  const platform::ScopeExit rewind([&stream, start] { stream.SetPosition(start); });
   std::uint8_t blockSize = 0;
   if (stream.Read(&blockSize, 1) != 1) return nullptr;
   if (blockSize == 10) {
@@ -296,7 +306,6 @@ const TGIFExtensionClass* TGIFApplicationExtension::RefineClass(const TGIFExtens
     const TGIFExtensionClass* registered = ClassForIdentifier(identifier);
     return registered != nullptr ? registered : &ExtensionClassOf<TGIFUnknownAppExtension>();
   }
-  stream.SetPosition(start);
   return &self;
 }
 
@@ -364,7 +373,7 @@ void TGIFAppExtNSLoop::ReadAppData(platform::TStream& stream) {
                     (static_cast<std::uint32_t>(bytes[3]) << 24);
       left -= 4;
     }
-    stream.Seek(left, platform::soCurrent);
+    SkipBytes(stream, left);
   }
 }
 

@@ -34,6 +34,12 @@ void ReadExact(platform::TStream& stream, void* buffer, std::int64_t count) {
   if (stream.Read(buffer, count) < count) RaiseGifError(messages::kPrematureEnd);
 }
 
+void SkipBytes(platform::TStream& stream, std::int64_t count) {
+  const std::int64_t position = stream.Position();
+  const std::int64_t left = std::max<std::int64_t>(stream.Size() - position, 0);
+  stream.Seek(std::clamp<std::int64_t>(count, 0, left), platform::soCurrent);
+}
+
 void WriteTextBlocks(platform::TStream& stream, const platform::TStringList& lines) {
   for (const std::string& line : lines) {
     std::size_t offset = 0;

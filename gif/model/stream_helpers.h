@@ -25,6 +25,10 @@ std::uint8_t GetByte(platform::TStream& stream);
 // Exactly count bytes, else GIFException "Premature end of data".
 void ReadExact(platform::TStream& stream, void* buffer, std::int64_t count);
 
+// Moves count bytes forward, but never beyond the end of the stream: a block
+// that announces more bytes than the stream holds ends where the stream does.
+void SkipBytes(platform::TStream& stream, std::int64_t count);
+
 // The lines as data sub-blocks of at most 255 bytes each (an empty line
 // writes nothing), then the terminator 0.
 void WriteTextBlocks(platform::TStream& stream, const platform::TStringList& lines);

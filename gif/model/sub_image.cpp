@@ -29,8 +29,11 @@ void TGIFSubImage::Reset() {
   extensionBlocks_->RemoveAll();
   localColors_->Reset();
   ReleasePixels();
-  SetImageHeight(0);
-  SetImageWidth(0);
+  // The size goes back to 0 without placing the frame: a frame that is
+  // emptied or freed must neither grow the logical screen nor fail because
+  // another frame is wider (this also runs in the destructor).
+  descriptor_.ImageHeight = 0;
+  descriptor_.ImageWidth = 0;
   isTransparent_ = false;
   controlExtension_ = nullptr;
   ReleaseCachedBitmap();

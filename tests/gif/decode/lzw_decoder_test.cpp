@@ -64,6 +64,16 @@ std::vector<Case> StreamCases() {
                      {1, kFill, kFill, kFill}, {}, "", SizeOf(data)});
   }
   {
+    // The end code as the first code after a clear ends the data like any
+    // end code: no pixel of its value, the rest skipped.
+    const Bytes atStart = ImageData(2, Small().Add({5, 1, 2}).Packed(), 1);
+    cases.push_back({"EndCodeRightAfterTheStart", Concat(atStart, {kNextBlock}), Row(3),
+                     {kFill, kFill, kFill}, {}, "", SizeOf(atStart)});
+    const Bytes afterClear = ImageData(2, Small().Add({4, 1, 4, 5, 2}).Packed(), 1);
+    cases.push_back({"EndCodeRightAfterAClear", Concat(afterClear, {kNextBlock}), Row(3),
+                     {1, kFill, kFill}, {}, "", SizeOf(afterClear)});
+  }
+  {
     // A sub-block that announces 15 bytes where 2 are left: the codes in the
     // 2 bytes (clear, 1, 2, 3 and 4 bits of the next) still decode.
     Bytes data = ImageData(2, Small().Add({4, 1, 2, 3, 0, 5}).Packed(), 255, false);

@@ -110,8 +110,11 @@ struct Reference {
       do {
         code = ReadCode(CodeWidth);
       } while (code == ClearCode);
-      FirstPixel = PreviousCode = code;
-      return code;
+      // The end code is not a pixel, even as the first code.
+      if (code != EndCode) {
+        FirstPixel = PreviousCode = code;
+        return code;
+      }
     }
     if (code == EndCode) {
       if (!TerminatorSeen) SkipRestOfData(stream);
