@@ -47,6 +47,23 @@ class MaskBuffer {
   bool anySet_ = false;
 };
 
+// What both renderings start from: a new bitmap, whether a mask is wanted
+// (it is no longer pending either way) and the transparent colour index.
+struct RenderStart {
+  std::unique_ptr<platform::TBitmap> bitmap;
+  bool maskWanted;
+  std::uint8_t transparent;
+};
+
+RenderStart BeginRendering(TGIFSubImage& frame) {
+  RenderStart start{NewRenderTarget(frame), frame.MaskPending() && frame.IsTransparent(),
+                    frame.ControlExtension() != nullptr
+                        ? frame.ControlExtension()->TransparentColorIndex()
+                        : std::uint8_t{0}};
+  frame.SetMaskPending(false);
+  return start;
+}
+
 void ReportRow(TGIFSubImage& frame, int y) {
   if (y % 32 == 0 && frame.OwnerImage() != nullptr)
     ReportProgress(*frame.OwnerImage(), &frame, platform::MulDiv(y, 100, frame.ImageHeight()),
@@ -58,11 +75,7 @@ void ReportRow(TGIFSubImage& frame, int y) {
 std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderIndexed() {
   const int width = ImageWidth();
   const int height = ImageHeight();
-  auto bitmap = NewRenderTarget(*this);
-  const bool maskWanted = maskPending_ && isTransparent_;
-  maskPending_ = false;
-  const std::uint8_t transparent =
-      controlExtension_ != nullptr ? controlExtension_->TransparentColorIndex() : 0;
+  auto [bitmap, maskWanted, transparent] = BeginRendering(*this);
   MaskBuffer mask(maskWanted, width, height);
   {
     TDIBWriter writer(*bitmap, platform::pf8bit, width, height, PaletteHandle());
@@ -77,17 +90,13 @@ std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderIndexed() {
   }
   if (mask.AnySet())
     SetTransparencyMask(platform::CreateBitmap(width, height, 1, 1, mask.Bits()));
-  return bitmap;
+  return std::move(bitmap);
 }
 
 std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderDithered() {
   const int width = ImageWidth();
   const int height = ImageHeight();
-  auto bitmap = NewRenderTarget(*this);
-  const bool maskWanted = maskPending_ && isTransparent_;
-  maskPending_ = false;
-  const std::uint8_t transparent =
-      controlExtension_ != nullptr ? controlExtension_->TransparentColorIndex() : 0;
+  auto [bitmap, maskWanted, transparent] = BeginRendering(*this);
   // Every index has a colour; one beyond the table is black.
   std::array<ColorTriple, 256> colors{};
   const TGIFColorMap& inUse = ColorsInUse();
@@ -122,7 +131,7 @@ std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderDithered() {
   }
   if (mask.AnySet())
     SetTransparencyMask(platform::CreateBitmap(width, height, 1, 1, mask.Bits()));
-  return bitmap;
+  return std::move(bitmap);
 }
 
 platform::TBitmap* TGIFSubImage::RenderedBitmap() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gif/model/gif_exception.h"
+
 namespace testing_support {
 
 Bytes BytesOf(platform::TMemoryStream& stream) {
@@ -34,6 +36,15 @@ gif::TGIFSubImage& AddFrame(gif::TGIFImage& image, int left, int top, int width,
     std::copy_n(pixels.begin(), std::min<std::size_t>(pixels.size(), frame->PixelBufferSize()),
                 frame->Pixels());
   return *frame;
+}
+
+std::string GifErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const gif::GIFException& e) {
+    return e.Message();
+  }
+  return "(no error)";
 }
 
 WarningLog::WarningLog(gif::TGIFImage& image) {

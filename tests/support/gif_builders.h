@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ Bytes AsciiBytes(const std::string& text);
 gif::TGIFSubImage& AddFrame(gif::TGIFImage& image, int left, int top, int width, int height,
                             const std::vector<std::uint8_t>& pixels,
                             const std::vector<platform::TColor>& colors);
+
+// The message of the GIFException the action raises, or "(no error)".
+std::string GifErrorOf(const std::function<void()>& action);
 
 // Collects the warnings an image relays.
 struct WarningLog {

@@ -16,14 +16,7 @@ constexpr platform::TColor kRed = 0x0000FF;
 constexpr platform::TColor kGreen = 0x00FF00;
 constexpr platform::TColor kBlue = 0xFF0000;
 
-std::string GifErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.Message();
-  }
-  return "(no error)";
-}
+using testing_support::GifErrorOf;
 
 TEST(ColorMap, SearchDirectionDependsOnTheSortedMarker) {
   TGIFImage image;

@@ -19,14 +19,7 @@ using testing_support::WarningLog;
 
 const Bytes kLoop = Concat({{0x21, 0xFF, 0x0B}, AsciiBytes("NETSCAPE2.0"), {3, 1, 0, 0, 0}});
 
-std::string GifErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.Message();
-  }
-  return "(no error)";
-}
+using testing_support::GifErrorOf;
 
 // The class that the extension list reader would pick for the bytes (which
 // start with the introducer), and where the stream stands afterwards.

@@ -23,14 +23,7 @@ namespace {
 
 using namespace import_testing;
 
-std::string GifErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.Message();
-  }
-  return "(no error)";
-}
+using testing_support::GifErrorOf;
 
 TGIFSubImage& OnlyFrame(TGIFImage& image) {
   EXPECT_EQ(image.Frames().ItemCount(), 1);

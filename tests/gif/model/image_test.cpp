@@ -13,14 +13,7 @@ namespace {
 using testing_support::AddFrame;
 using testing_support::ProgressLog;
 
-std::string GifErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.Message();
-  }
-  return "(no error)";
-}
+using testing_support::GifErrorOf;
 
 TEST(GIFImage, ANewImageHasTheDefaults) {
   TGIFImage image;
