@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,14 @@ struct Child {
 
 // Starts a program with DISPLAY set; its standard output goes to a pipe when
 // asked, else (with its errors) nowhere.
-Child Start(const std::vector<std::string>& command, const std::string& display, bool pipeOutput,
+Child Start(std::vector<std::string> command, const std::string& display, bool pipeOutput,
             int extraFd = -1) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e)
     if (std::strncmp(*e, "DISPLAY=", 8) != 0) environment.emplace_back(*e);
   if (!display.empty()) environment.push_back("DISPLAY=" + display);
   std::vector<char*> argv, envp;
-  for (auto& s : const_cast<std::vector<std::string>&>(command)) argv.push_back(s.data());
+  for (auto& s : command) argv.push_back(s.data());
   argv.push_back(nullptr);
   for (auto& s : environment) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -161,6 +162,6 @@ int main() {
   std::snprintf(line, sizeof line, "capture peak-rss: gifgrab %.1f MB", peak);
   bench::PrintSummary(line);
   Stop(xvfb);
-  std::system(("rm -rf " + dir).c_str());
+  std::filesystem::remove_all(dir);
   return 0;
 }
