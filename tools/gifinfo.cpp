@@ -4,7 +4,7 @@
 // header (version, logical screen, background index, aspect byte, global
 // table) and every frame with its placement, interlacing, own table and
 // extensions. With --tsv: a header line naming the columns, then one
-// tab-separated row per frame (see tools/inspect/frame_rows.h).
+// tab-separated row per frame (see tools/inspect/frame_summary.h).
 //
 // Each warning of the load goes to standard error as "warning: <message>".
 // An error still shows what was read before it, then ends with
@@ -19,7 +19,7 @@
 #include "gif/model/sub_image.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "tools/inspect/frame_rows.h"
+#include "tools/inspect/frame_summary.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ void PrintDocument(const gif::TGIFImage& image, const std::string& version) {
 
 void PrintRows(const gif::TGIFImage& image) {
   std::printf("%s\n", inspect::TsvHeader().c_str());
-  for (const inspect::FrameRow& row : inspect::RowsOf(image))
+  for (const inspect::FrameSummary& row : inspect::SummariesOf(image))
     std::printf("%s\n", inspect::TsvLine(row).c_str());
 }
 

@@ -10,7 +10,7 @@
 #include "conformance/corpus_reference.h"
 #include "conformance/loading.h"
 #include "gif/model/sub_image.h"
-#include "tools/inspect/frame_rows.h"
+#include "tools/inspect/frame_summary.h"
 
 namespace conformance {
 namespace {
@@ -87,7 +87,7 @@ void CompareHeader(const gif::TGIFImage& image, const ReferenceFile& reference,
     if (ours[i] != theirs[i]) differences.push_back(Field(names[i], ours[i], theirs[i]));
 }
 
-void CompareFrame(const gif::TGIFSubImage& frame, const inspect::FrameRow& row,
+void CompareFrame(const gif::TGIFSubImage& frame, const inspect::FrameSummary& row,
                   const ReferenceFrame& reference, std::vector<std::string>& differences) {
   const std::string where = "frame " + std::to_string(reference.frame) + ": ";
   const long long ours[] = {row.left, row.top, row.width, row.height, row.interlace, row.lctSize,
@@ -118,9 +118,9 @@ std::vector<std::string> Differences(const ReferenceFile& reference, const LoadO
   if (reference.result != "openerror" && !(load.failed && load.image->GetEmpty()))
     CompareHeader(*load.image, reference, differences);
   // Only frames with an image block have a counterpart in giflib's list.
-  std::vector<inspect::FrameRow> rows;
+  std::vector<inspect::FrameSummary> rows;
   std::vector<const gif::TGIFSubImage*> frames;
-  for (const inspect::FrameRow& row : inspect::RowsOf(*load.image)) {
+  for (const inspect::FrameSummary& row : inspect::SummariesOf(*load.image)) {
     if (!row.image) continue;
     rows.push_back(row);
     frames.push_back(load.image->Frames().FrameAt(row.frame));

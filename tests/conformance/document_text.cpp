@@ -4,7 +4,7 @@
 
 #include "gif/model/extensions.h"
 #include "gif/model/sub_image.h"
-#include "tools/inspect/frame_rows.h"
+#include "tools/inspect/frame_summary.h"
 
 namespace conformance {
 

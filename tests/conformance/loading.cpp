@@ -6,7 +6,7 @@
 #include "gif/decode/lzw_pixel_cursor.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "tools/inspect/frame_rows.h"
+#include "tools/inspect/frame_summary.h"
 
 namespace conformance {
 

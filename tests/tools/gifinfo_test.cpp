@@ -12,7 +12,7 @@
 #include "support/gif_builders.h"
 #include "support/gif_bytes.h"
 #include "support/test_support.h"
-#include "tools/inspect/frame_rows.h"
+#include "tools/inspect/frame_summary.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/inspect/frame_rows.h"
+#include "tools/inspect/frame_summary.h"
 
 #include <cstdio>
 
@@ -19,8 +19,8 @@ std::string HexDigits(std::uint64_t value) {
   return text;
 }
 
-FrameRow RowOf(const gif::TGIFSubImage& frame, int index) {
-  FrameRow row;
+FrameSummary SummaryOf(const gif::TGIFSubImage& frame, int index) {
+  FrameSummary row;
   row.frame = index;
   row.image = !frame.IsEmpty();
   row.left = frame.ImageLeft();
@@ -38,10 +38,10 @@ FrameRow RowOf(const gif::TGIFSubImage& frame, int index) {
   return row;
 }
 
-std::vector<FrameRow> RowsOf(const gif::TGIFImage& image) {
-  std::vector<FrameRow> rows;
+std::vector<FrameSummary> SummariesOf(const gif::TGIFImage& image) {
+  std::vector<FrameSummary> rows;
   for (int i = 0; i < image.Frames().ItemCount(); ++i)
-    rows.push_back(RowOf(*image.Frames().FrameAt(i), i));
+    rows.push_back(SummaryOf(*image.Frames().FrameAt(i), i));
   return rows;
 }
 
@@ -50,7 +50,7 @@ std::string TsvHeader() {
          "transparent\tfnv1a64";
 }
 
-std::string TsvLine(const FrameRow& row) {
+std::string TsvLine(const FrameSummary& row) {
   std::string line;
   for (int value : {row.frame, int{row.image}, row.left, row.top, row.width, row.height,
                     int{row.interlace}, row.lctSize, row.disposal, row.delay, row.transparent})

@@ -19,7 +19,7 @@ std::uint64_t Fnv1a64(const std::uint8_t* bytes, std::size_t count);
 // 16 lower-case hexadecimal digits.
 std::string HexDigits(std::uint64_t value);
 
-struct FrameRow {
+struct FrameSummary {
   int frame = 0;        // index in the document's frame list
   bool image = false;   // the frame has an image block (it has pixels)
   int left = 0;
@@ -34,11 +34,11 @@ struct FrameRow {
   std::string fnv1a64;  // hash of the pixels, one byte each, rows from the top; "-" without
 };
 
-FrameRow RowOf(const gif::TGIFSubImage& frame, int index);
-std::vector<FrameRow> RowsOf(const gif::TGIFImage& image);
+FrameSummary SummaryOf(const gif::TGIFSubImage& frame, int index);
+std::vector<FrameSummary> SummariesOf(const gif::TGIFImage& image);
 
 // The header line naming the columns, and one row, both without line feed.
 std::string TsvHeader();
-std::string TsvLine(const FrameRow& row);
+std::string TsvLine(const FrameSummary& row);
 
 }  // namespace inspect
