@@ -13,11 +13,4 @@ std::uint8_t T5by3Ditherer::MapPixel(std::uint8_t red, std::uint8_t green, std::
       red, green, blue, outRed, outGreen, outBlue);
 }
 
-void T5by3Ditherer::EndRow() {
-  rowBuffer_.Rotate();
-  TDitherEngine::EndRow();
-  doubleStep_ = 2 * Step();
-  rowPos_ = Rows::CellOf(ScanColumn());
-}
-
 }  // namespace gif

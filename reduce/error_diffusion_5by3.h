@@ -5,64 +5,31 @@
 
 #include <array>
 #include <cstdint>
-#include <type_traits>
 
-#include "reduce/dither_engine.h"
 #include "reduce/error_diffusion_kernel.h"
+#include "reduce/error_diffusion_rows.h"
 
 namespace gif {
 
-class T5by3Ditherer : public TDitherEngine {
+class T5by3Ditherer : public TRowsDitherer<3, 2> {
  public:
-  using Rows = TErrorRows<3, 2>;
-
-  T5by3Ditherer(std::int32_t rowWidth, TColorLookup& lookup)
-      : TDitherEngine(rowWidth, lookup), rowBuffer_(rowWidth) {}
+  using TRowsDitherer::TRowsDitherer;
 
   std::uint8_t MapPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                         std::uint8_t& outRed, std::uint8_t& outGreen,
                         std::uint8_t& outBlue) override;
-  // Clears the finished row, moves the rows below up one and turns round.
-  void EndRow() override;
   // Adds error × the kernel's weights around the current cells of one
   // channel: row0, row1 and row2 point at the current column's cell in the
   // buffers of the current row and of the two rows below.
   virtual void SpreadError(std::int32_t* row0, std::int32_t* row1, std::int32_t* row2,
                            std::int32_t error) = 0;
 
-  const Rows& RowBuffer() const { return rowBuffer_; }
-  // The current pixel's cell in every buffer (all positions move together).
-  std::int32_t RowPos() const { return rowPos_; }
-  std::int32_t DoubleStep() const { return doubleStep_; }
   std::int32_t Denominator() const { return denominator_; }
 
  protected:
   void SetDenominator(std::int32_t value) { denominator_ = value; }
 
-  // One pixel: spread(at, error) receives the three rows' current cells.
-  template <class Divisor, class Lookup, class Spread>
-  std::uint8_t Diffuse(Divisor divisor, Lookup& lookup, Spread&& spread, std::uint8_t red,
-                       std::uint8_t green, std::uint8_t blue, std::uint8_t& outRed,
-                       std::uint8_t& outGreen, std::uint8_t& outBlue) {
-    const std::uint8_t index = DiffusePixel(*this, rowBuffer_, rowPos_, divisor, lookup, spread,
-                                            red, green, blue, outRed, outGreen, outBlue);
-    rowPos_ += Step();
-    return index;
-  }
-
-  // The rest of the row through DiffuseRow.
-  template <std::int32_t D, const auto& Taps, class Lookup>
-  void DiffuseRestOfRow(Lookup& lookup, const std::uint8_t* source, std::uint8_t* target) {
-    const auto [column, cell] = DiffuseRow<D, Taps>(rowBuffer_, lookup, ScanColumn(), rowPos_,
-                                                    Step(), RowWidth(), source, target);
-    SetScanColumn(column);
-    rowPos_ = cell;
-  }
-
  private:
-  Rows rowBuffer_;
-  std::int32_t rowPos_ = Rows::CellOf(0);
-  std::int32_t doubleStep_ = 2;
   std::int32_t denominator_ = 1;
 };
 
@@ -107,13 +74,7 @@ class T5by3Kernel : public T5by3Ditherer {
   std::uint8_t MapPixelWith(Lookup& lookup, std::uint8_t red, std::uint8_t green,
                             std::uint8_t blue, std::uint8_t& outRed, std::uint8_t& outGreen,
                             std::uint8_t& outBlue) {
-    const std::int32_t step = Step();
-    return Diffuse(
-        std::integral_constant<std::int32_t, D>{}, lookup,
-        [step](std::int32_t* const* at, std::int32_t error) {
-          SpreadKernel<Taps>(at, error, step);
-        },
-        red, green, blue, outRed, outGreen, outBlue);
+    return DiffuseWith<D, Taps>(lookup, red, green, blue, outRed, outGreen, outBlue);
   }
 
   template <class Lookup>
