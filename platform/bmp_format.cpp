@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/little_endian.h"
 
 namespace platform::gdi {
 
@@ -15,20 +16,6 @@ constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::int64_t kFileHeaderSize = 14;
 // Pixel memory beyond this is taken as a damaged header, not a picture.
 constexpr std::int64_t kMaxPixelBytes = std::int64_t{1} << 30;
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 struct Header {
   std::int64_t start = 0;       // stream position of the file header

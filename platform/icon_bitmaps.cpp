@@ -5,6 +5,7 @@
 #include "platform/bitmap_copy.h"
 #include "platform/exceptions.h"
 #include "platform/icon_file.h"
+#include "platform/little_endian.h"
 
 namespace platform::ico {
 

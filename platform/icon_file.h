@@ -45,16 +45,6 @@ struct IconImage {
 
 inline constexpr std::size_t kInfoHeaderSize = 40;
 
-// Little-endian fields appended to a byte string.
-inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
 // Reads a file from the stream's position; raises EInvalidGraphic for
 // anything damaged or unsupported. Leaves the stream after the last image.
 std::vector<IconImage> ReadIconFile(TStream& stream);

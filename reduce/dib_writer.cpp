@@ -11,6 +11,7 @@
 #include "gif/model/stream_helpers.h"
 #include "platform/exceptions.h"
 #include "platform/global_memory.h"
+#include "platform/little_endian.h"
 #include "platform/scope_guard.h"
 #include "platform/stream.h"
 #include "reduce/dib.h"
@@ -19,19 +20,12 @@ namespace gif {
 
 namespace {
 
+using platform::Put16;
+using platform::Put32;
+
 constexpr std::int32_t kFileHeaderBytes = 14;
 constexpr std::int32_t kInfoHeaderBytes = 40;
 constexpr std::int32_t kTableEntries = 256;
-
-void Put16(std::uint8_t* at, std::uint32_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(std::uint8_t* at, std::uint32_t value) {
-  Put16(at, value & 0xFFFF);
-  Put16(at + 2, value >> 16);
-}
 
 std::int32_t BitsOf(platform::TPixelFormat format) { return format == platform::pf8bit ? 8 : 24; }
 

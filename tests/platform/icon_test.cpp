@@ -11,6 +11,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
+#include "platform/little_endian.h"
 #include "platform/icon.h"
 #include "platform/picture.h"
 #include "platform/stream.h"
@@ -342,10 +343,6 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
-void Put32At(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // Offsets in a one-image file: directory entry at 6, image header at 22.
 constexpr std::size_t kEntry = 6;
 constexpr std::size_t kHeader = 22;
@@ -358,21 +355,21 @@ const Damage kDamages[] = {
     {"cursor type", [](auto& b) { b[2] = 2; }, kInvalid},
     {"no image", [](auto& b) { b[4] = 0; }, kInvalid},
     {"directory beyond the end", [](auto& b) { b[4] = 200; }, kInvalid},
-    {"offset inside the directory", [](auto& b) { Put32At(b, kEntry + 12, 10); }, kInvalid},
-    {"image beyond the end", [](auto& b) { Put32At(b, kEntry + 8, 0xFFFFFFF0); }, kInvalid},
-    {"offset beyond the end", [](auto& b) { Put32At(b, kEntry + 12, 0xFFFFFFFF); }, kInvalid},
-    {"image shorter than its header", [](auto& b) { Put32At(b, kEntry + 8, 39); }, kInvalid},
-    {"image shorter than its mask", [](auto& b) { Put32At(b, kEntry + 8, static_cast<std::uint32_t>(b.size() - kHeader - 1)); }, kInvalid},
-    {"header size", [](auto& b) { Put32At(b, kHeader, 41); }, kInvalid},
-    {"zero width", [](auto& b) { Put32At(b, kHeader + 4, 0); }, kInvalid},
-    {"width above 256", [](auto& b) { Put32At(b, kHeader + 4, 257); }, kInvalid},
-    {"huge width", [](auto& b) { Put32At(b, kHeader + 4, 0x7FFFFFFF); }, kInvalid},
-    {"odd height", [](auto& b) { Put32At(b, kHeader + 8, 7); }, kInvalid},
-    {"top-down height", [](auto& b) { Put32At(b, kHeader + 8, static_cast<std::uint32_t>(-8)); }, kInvalid},
+    {"offset inside the directory", [](auto& b) { platform::Put32(b.data() + kEntry + 12, 10); }, kInvalid},
+    {"image beyond the end", [](auto& b) { platform::Put32(b.data() + kEntry + 8, 0xFFFFFFF0); }, kInvalid},
+    {"offset beyond the end", [](auto& b) { platform::Put32(b.data() + kEntry + 12, 0xFFFFFFFF); }, kInvalid},
+    {"image shorter than its header", [](auto& b) { platform::Put32(b.data() + kEntry + 8, 39); }, kInvalid},
+    {"image shorter than its mask", [](auto& b) { platform::Put32(b.data() + kEntry + 8, static_cast<std::uint32_t>(b.size() - kHeader - 1)); }, kInvalid},
+    {"header size", [](auto& b) { platform::Put32(b.data() + kHeader, 41); }, kInvalid},
+    {"zero width", [](auto& b) { platform::Put32(b.data() + kHeader + 4, 0); }, kInvalid},
+    {"width above 256", [](auto& b) { platform::Put32(b.data() + kHeader + 4, 257); }, kInvalid},
+    {"huge width", [](auto& b) { platform::Put32(b.data() + kHeader + 4, 0x7FFFFFFF); }, kInvalid},
+    {"odd height", [](auto& b) { platform::Put32(b.data() + kHeader + 8, 7); }, kInvalid},
+    {"top-down height", [](auto& b) { platform::Put32(b.data() + kHeader + 8, static_cast<std::uint32_t>(-8)); }, kInvalid},
     {"planes", [](auto& b) { b[kHeader + 12] = 2; }, kInvalid},
     {"16 bits per pixel", [](auto& b) { b[kHeader + 14] = 16; }, kInvalid},
-    {"compressed", [](auto& b) { Put32At(b, kHeader + 16, 1); }, kInvalid},
-    {"too many colours", [](auto& b) { Put32At(b, kHeader + 32, 257); }, kInvalid},
+    {"compressed", [](auto& b) { platform::Put32(b.data() + kHeader + 16, 1); }, kInvalid},
+    {"too many colours", [](auto& b) { platform::Put32(b.data() + kHeader + 32, 257); }, kInvalid},
     {"PNG image",
      [](auto& b) {
        const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

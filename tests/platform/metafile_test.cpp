@@ -10,6 +10,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
+#include "platform/little_endian.h"
 #include "platform/icon.h"
 #include "platform/metafile.h"
 #include "platform/picture.h"
@@ -274,10 +275,6 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
-void Put32At(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // Offsets in the saved test picture: the header is 16 bytes; the fill
 // record follows (kind, rectangle, colour), then the pixel record (kind, x,
 // y, colour), then the bitmap record (kind, rectangle, operation, flags,
@@ -288,16 +285,16 @@ constexpr std::size_t kBitmap = kPixel + 13;
 
 const Damage kDamages[] = {
     {"signature", [](auto& b) { b[3] = '2'; }},
-    {"width", [](auto& b) { Put32At(b, 4, 65536); }},
-    {"height", [](auto& b) { Put32At(b, 8, 0xFFFFFFFF); }},
-    {"record count", [](auto& b) { Put32At(b, 12, 0x10000000); }},
-    {"one record more", [](auto& b) { Put32At(b, 12, 4); }},
+    {"width", [](auto& b) { platform::Put32(b.data() + 4, 65536); }},
+    {"height", [](auto& b) { platform::Put32(b.data() + 8, 0xFFFFFFFF); }},
+    {"record count", [](auto& b) { platform::Put32(b.data() + 12, 0x10000000); }},
+    {"one record more", [](auto& b) { platform::Put32(b.data() + 12, 4); }},
     {"unknown kind", [](auto& b) { b[kFill] = 9; }},
-    {"coordinate", [](auto& b) { Put32At(b, kFill + 1, (1u << 20) + 1); }},
-    {"negative coordinate", [](auto& b) { Put32At(b, kPixel + 5, static_cast<std::uint32_t>(-(1 << 20) - 1)); }},
+    {"coordinate", [](auto& b) { platform::Put32(b.data() + kFill + 1, (1u << 20) + 1); }},
+    {"negative coordinate", [](auto& b) { platform::Put32(b.data() + kPixel + 5, static_cast<std::uint32_t>(-(1 << 20) - 1)); }},
     {"colour", [](auto& b) { b[kFill + 20] = 1; }},
     {"bitmap flags", [](auto& b) { b[kBitmap + 21] = 4; }},
-    {"bitmap length", [](auto& b) { Put32At(b, kBitmap + 26, 0xFFFFFF00); }},
+    {"bitmap length", [](auto& b) { platform::Put32(b.data() + kBitmap + 26, 0xFFFFFF00); }},
     {"shortened", [](auto& b) { b.resize(b.size() - 1); }},
     {"no header", [](auto& b) { b.resize(15); }},
 };
