@@ -21,11 +21,24 @@ double TBestTimes::Seconds(const std::string& name) const {
   return found == seconds_.end() ? 0 : found->second;
 }
 
+double TBestTimes::MegapixelsPerSecond(const std::string& name, double pixels) const {
+  const double seconds = Seconds(name);
+  return seconds > 0 ? pixels / seconds / 1e6 : 0;
+}
+
 double TBestTimes::Counter(const std::string& name, const std::string& counter) const {
   const auto found = counters_.find(name);
   if (found == counters_.end()) return 0;
   const auto value = found->second.find(counter);
   return value == found->second.end() ? 0 : value->second.value;
+}
+
+void InitializeInterleaved(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
 }
 
 void PrintSummary(const std::string& text) {

@@ -160,23 +160,10 @@ bool SamePixels(const Subject& subject) {
   return SlurpWithGiflib(subject.file, &theirs) && ours == theirs && !ours.empty();
 }
 
-double MegapixelsPerSecond(const bench::TBestTimes& times, const std::string& name,
-                           const Subject& subject) {
-  const double seconds = times.Seconds(name);
-  return seconds > 0 ? subject.pixels / seconds / 1e6 : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions are interleaved in random order so that the load of a shared
-  // machine weighs on both sides alike; command-line arguments come later
-  // and win.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  bench::InitializeInterleaved(argc, argv);
   for (const Subject& subject : Subjects()) {
     if (!SamePixels(subject)) {
       std::fprintf(stderr, "decode %s: gifgrab and giflib give different pixels\n",
@@ -193,8 +180,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&times);
   benchmark::Shutdown();
   for (const Subject& subject : Subjects()) {
-    const double ours = MegapixelsPerSecond(times, "decode/" + subject.name + "/gifgrab", subject);
-    const double theirs = MegapixelsPerSecond(times, "decode/" + subject.name + "/giflib", subject);
+    const std::string name = "decode/" + subject.name;
+    const double ours = times.MegapixelsPerSecond(name + "/gifgrab", subject.pixels);
+    const double theirs = times.MegapixelsPerSecond(name + "/giflib", subject.pixels);
     if (ours == 0 || theirs == 0) continue;  // filtered out
     char text[256];
     std::snprintf(text, sizeof text, "decode %s: gifgrab %.1f MP/s, giflib %.1f MP/s, ratio %.2f",

@@ -94,11 +94,6 @@ struct Subject {
 };
 const Subject kSubjects[] = {{"desktop", Desktop}, {"photo", Photo}};
 
-double MegapixelsPerSecond(const bench::TBestTimes& times, const std::string& name, PictureSource source) {
-  const double seconds = times.Seconds(name);
-  return seconds > 0 ? Pixels(source()) / seconds / 1e6 : 0;
-}
-
 std::string Format(const char* format, double a, double b = 0, double c = 0) {
   char text[256];
   std::snprintf(text, sizeof text, format, a, b, c);
@@ -108,14 +103,7 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions of all benchmarks are interleaved in random order, so that
-  // the load of a shared machine weighs on both sides of a comparison alike.
-  // Arguments given on the command line come later and win.
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  bench::InitializeInterleaved(argc, argv);
   for (const Subject& subject : kSubjects) {
     const std::string name = subject.name;
     for (auto* b : {benchmark::RegisterBenchmark(("encode/" + name + "/gifgrab").c_str(),
@@ -132,8 +120,9 @@ int main(int argc, char** argv) {
 
   for (const Subject& subject : kSubjects) {
     const std::string name = subject.name;
-    const double ours = MegapixelsPerSecond(times, "encode/" + name + "/gifgrab", subject.source);
-    const double theirs = MegapixelsPerSecond(times, "encode/" + name + "/giflib", subject.source);
+    const double pixels = Pixels(subject.source());
+    const double ours = times.MegapixelsPerSecond("encode/" + name + "/gifgrab", pixels);
+    const double theirs = times.MegapixelsPerSecond("encode/" + name + "/giflib", pixels);
     if (ours == 0 || theirs == 0) continue;  // filtered out
     bench::PrintSummary("encode " + name + ": " +
                         Format("gifgrab %.1f MP/s, giflib %.1f MP/s, ratio %.2f", ours, theirs,
@@ -146,7 +135,7 @@ int main(int argc, char** argv) {
     bench::PrintSummary(
         "encode-rle " + name + ": " +
         Format("gifgrab %.1f MP/s, size %.0f bytes (lzw %.0f)",
-               MegapixelsPerSecond(times, rle, subject.source), times.Counter(rle, "bytes"),
+               times.MegapixelsPerSecond(rle, Pixels(subject.source())), times.Counter(rle, "bytes"),
                times.Counter("encode/" + name + "/gifgrab", "bytes")));
   }
   return 0;
