@@ -81,30 +81,31 @@ void TGIFSubImage::ReportImportRow(int y) {
                    messages::kConverting);
 }
 
-void TGIFSubImage::ImportIndexed1(TDIBReader& reader) {
-  localColors_->LoadFromPalette(reader.Target().GetPalette());
+template <class Unpack>
+void TGIFSubImage::ImportRows(TDIBReader& reader, Unpack unpack) {
   const int width = ImageWidth();
   for (int y = 0; y < ImageHeight(); ++y) {
     ReportImportRow(y);
-    const std::uint8_t* source = reader.RowAddress(y);
-    std::uint8_t* target = pixels_.get() + static_cast<std::size_t>(y) * width;
+    unpack(reader.RowAddress(y), pixels_.get() + static_cast<std::size_t>(y) * width, width);
+  }
+}
+
+void TGIFSubImage::ImportIndexed1(TDIBReader& reader) {
+  localColors_->LoadFromPalette(reader.Target().GetPalette());
+  ImportRows(reader, [](const std::uint8_t* source, std::uint8_t* target, int width) {
     for (int x = 0; x < width; ++x)
       target[x] = static_cast<std::uint8_t>((source[x >> 3] >> (7 - (x & 7))) & 1);
-  }
+  });
 }
 
 void TGIFSubImage::ImportIndexed4(TDIBReader& reader) {
   localColors_->LoadFromPalette(reader.Target().GetPalette());
-  const int width = ImageWidth();
-  for (int y = 0; y < ImageHeight(); ++y) {
-    ReportImportRow(y);
-    const std::uint8_t* source = reader.RowAddress(y);
-    std::uint8_t* target = pixels_.get() + static_cast<std::size_t>(y) * width;
+  ImportRows(reader, [](const std::uint8_t* source, std::uint8_t* target, int width) {
     for (int x = 0; x < width; ++x) {
       const std::uint8_t pair = source[x >> 1];
       target[x] = (x & 1) ? (pair & 0x0F) : (pair >> 4);
     }
-  }
+  });
 }
 
 void TGIFSubImage::ImportIndexed8(TDIBReader& reader) {
@@ -113,21 +114,15 @@ void TGIFSubImage::ImportIndexed8(TDIBReader& reader) {
     localColors_->LoadFromDibColorTable(bitmap.Canvas().Handle());
   else
     localColors_->LoadFromPalette(bitmap.GetPalette());
-  const auto width = static_cast<std::size_t>(ImageWidth());
-  for (int y = 0; y < ImageHeight(); ++y) {
-    ReportImportRow(y);
-    std::memcpy(pixels_.get() + static_cast<std::size_t>(y) * width, reader.RowAddress(y), width);
-  }
+  ImportRows(reader, [](const std::uint8_t* source, std::uint8_t* target, int width) {
+    std::memcpy(target, source, static_cast<std::size_t>(width));
+  });
 }
 
 void TGIFSubImage::ImportTrueColor(TDIBReader& reader) {
   RecentColors recent;
   TGIFLocalColorMap& colors = *localColors_;
-  const int width = ImageWidth();
-  for (int y = 0; y < ImageHeight(); ++y) {
-    ReportImportRow(y);
-    const std::uint8_t* source = reader.RowAddress(y);
-    std::uint8_t* target = pixels_.get() + static_cast<std::size_t>(y) * width;
+  ImportRows(reader, [&](const std::uint8_t* source, std::uint8_t* target, int width) {
     for (int x = 0; x < width; ++x, source += 3) {
       // Blue in the low byte: the table holds blue, green, red until the
       // end of the import.
@@ -139,7 +134,7 @@ void TGIFSubImage::ImportTrueColor(TDIBReader& reader) {
       }
       target[x] = static_cast<std::uint8_t>(index);
     }
-  }
+  });
   colors.SwapRedAndBlue();
 }
 

@@ -173,6 +173,10 @@ class TGIFSubImage : public TGIFItem {
   // then the source's transparency.
   void ImportPixels(platform::TBitmap& source, platform::TPixelFormat format);
   void ReportImportRow(int y);
+  // Every row of the reader's picture through unpack(source row, frame row,
+  // width), with the progress reports.
+  template <class Unpack>
+  void ImportRows(TDIBReader& reader, Unpack unpack);
 
   std::unique_ptr<platform::TBitmap> cachedBitmap_;
   platform::HBITMAP transparencyMask_ = 0;
