@@ -25,6 +25,16 @@ void Unselect(HGDIOBJ handle) {
   if (handle != 0 && Exists(handle)) --FindAny(handle)->selections;
 }
 
+// Sets one of a context's colours (the low 24 bits); answers the previous
+// one, or kInvalidColor for an unknown context.
+COLORREF SetDcColor(HDC dc, COLORREF DcObject::*field, COLORREF color) {
+  DcObject* context = FindDc(dc);
+  if (context == nullptr) return kInvalidColor;
+  const COLORREF previous = context->*field;
+  context->*field = color & 0xFFFFFF;
+  return previous;
+}
+
 int MemoryDeviceCaps(const DcObject& dc, int index) {
   const BitmapObject* bitmap = FindBitmap(dc.bitmap);
   const BitmapFormat& format = bitmap->format;
@@ -116,13 +126,7 @@ HBITMAP GetCurrentBitmap(HDC dc) {
   return context == nullptr ? 0 : context->bitmap;
 }
 
-COLORREF SetTextColor(HDC dc, COLORREF color) {
-  DcObject* context = FindDc(dc);
-  if (context == nullptr) return kInvalidColor;
-  const COLORREF previous = context->textColor;
-  context->textColor = color & 0xFFFFFF;
-  return previous;
-}
+COLORREF SetTextColor(HDC dc, COLORREF color) { return SetDcColor(dc, &DcObject::textColor, color); }
 
 COLORREF GetTextColor(HDC dc) {
   const DcObject* context = FindDc(dc);
@@ -130,11 +134,7 @@ COLORREF GetTextColor(HDC dc) {
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
-  DcObject* context = FindDc(dc);
-  if (context == nullptr) return kInvalidColor;
-  const COLORREF previous = context->backgroundColor;
-  context->backgroundColor = color & 0xFFFFFF;
-  return previous;
+  return SetDcColor(dc, &DcObject::backgroundColor, color);
 }
 
 COLORREF GetBkColor(HDC dc) {
