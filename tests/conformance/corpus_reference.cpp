@@ -111,10 +111,7 @@ std::vector<std::uint8_t> CorpusBytes(const std::string& name) {
 }
 
 std::string TestNameOf(const std::string& file) {
-  std::string name = file.substr(0, file.rfind(".gif"));
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return testing_support::Identifier(file.substr(0, file.rfind(".gif")));
 }
 
 }  // namespace conformance

@@ -396,12 +396,7 @@ TEST_P(DamagedIcons, AreRefusedAndTheIconStaysAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedIcons, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return testing_support::Identifier(info.param.name); });
 
 // Every byte of a two-image file changed in turn, and every shortened file:
 // each loads or is refused, and what loads can be drawn and saved.
@@ -418,14 +413,7 @@ TEST(Icon, NoChangedOrShortenedFileDoesHarm) {
     TMemoryStream saved;
     icon.SaveToStream(saved);
   };
-  for (std::size_t i = 0; i < file.size(); ++i)
-    for (std::uint8_t delta : {0x01, 0x80, 0xFF}) {
-      std::vector<std::uint8_t> changed = file;
-      changed[i] = static_cast<std::uint8_t>(changed[i] + delta);
-      tryLoad(changed);
-    }
-  for (std::size_t n = 0; n < file.size(); ++n)
-    tryLoad(std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)));
+  testing_support::ForEachDamagedCopy(file, tryLoad);
 }
 
 }  // namespace

@@ -319,12 +319,7 @@ TEST_P(DamagedMetafiles, AreRefusedAndTheMetafileStaysAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, DamagedMetafiles, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return testing_support::Identifier(info.param.name); });
 
 TEST(Metafile, ADamagedBitmapInsideIsRefusedByTheBitmap) {
   TMetafile source;
@@ -353,14 +348,7 @@ TEST(Metafile, NoChangedOrShortenedStreamDoesHarm) {
     target->Canvas().StretchDraw(Rect(0, 0, 6, 5), &metafile);
     Saved(metafile);
   };
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    for (std::uint8_t delta : {0x01, 0x80, 0xFF}) {
-      std::vector<std::uint8_t> changed = bytes;
-      changed[i] = static_cast<std::uint8_t>(changed[i] + delta);
-      tryLoad(changed);
-    }
-  for (std::size_t n = 0; n < bytes.size(); ++n)
-    tryLoad(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+  testing_support::ForEachDamagedCopy(bytes, tryLoad);
 }
 
 }  // namespace

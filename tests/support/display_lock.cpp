@@ -4,14 +4,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cctype>
+#include "support/test_support.h"
 
 namespace testing_support {
 
 DisplayLock::DisplayLock(const std::string& display) {
-  std::string name = "/tmp/gifgrab-screen-test-";
-  for (char c : display.substr(0, display.find('.')))
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  const std::string name =
+      "/tmp/gifgrab-screen-test-" + Identifier(display.substr(0, display.find('.')));
   fd_ = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd_ >= 0) ::flock(fd_, LOCK_EX);
 }

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,24 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Identifier(std::string text) {
+  for (char& c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return text;
+}
+
+void ForEachDamagedCopy(const std::vector<std::uint8_t>& bytes,
+                        const std::function<void(const std::vector<std::uint8_t>&)>& visit) {
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    for (std::uint8_t delta : {0x01, 0x80, 0xFF}) {
+      std::vector<std::uint8_t> changed = bytes;
+      changed[i] = static_cast<std::uint8_t>(changed[i] + delta);
+      visit(changed);
+    }
+  for (std::size_t n = 0; n < bytes.size(); ++n)
+    visit(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
 }
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ std::string CommandOutput(const std::string& command);
 
 // ImageMagick's convert program (not any wrapper that stands in for it).
 std::string ImageMagick();
+
+// The text with every character other than a letter or a digit made '_'
+// (a test name, a file name).
+std::string Identifier(std::string text);
+
+// Hands visit every damaged copy of the bytes: each byte changed in turn by
+// 0x01, 0x80 and 0xFF, then every shortened copy (0 to size - 1 bytes).
+void ForEachDamagedCopy(const std::vector<std::uint8_t>& bytes,
+                        const std::function<void(const std::vector<std::uint8_t>&)>& visit);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
