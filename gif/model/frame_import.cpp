@@ -47,7 +47,7 @@ void TGIFSubImage::AssignBitmap(platform::TBitmap& source) {
                                  image ? image->PaletteBits() : DefaultPaletteBits, 0);
     format = PixelFormatOf(*cachedBitmap_);
   }
-  AllocatePixels();
+  // Setting the height above allocated the zeroed pixels.
   TGIFImage* image = OwnerImage();
   if (image == nullptr) {
     ImportPixels(source, format);
@@ -75,17 +75,16 @@ void TGIFSubImage::ImportPixels(platform::TBitmap& source, platform::TPixelForma
   if (source.GetTransparent()) ApplyMaskHandle(source.MaskHandle());
 }
 
-void TGIFSubImage::ReportImportRow(int y) {
+void TGIFSubImage::ReportRowProgress(int y, const char* message) {
   if (y % 32 == 0 && OwnerImage() != nullptr)
-    ReportProgress(*OwnerImage(), this, platform::MulDiv(y, 100, ImageHeight()), false,
-                   messages::kConverting);
+    ReportProgress(*OwnerImage(), this, platform::MulDiv(y, 100, ImageHeight()), false, message);
 }
 
 template <class Unpack>
 void TGIFSubImage::ImportRows(TDIBReader& reader, Unpack unpack) {
   const int width = ImageWidth();
   for (int y = 0; y < ImageHeight(); ++y) {
-    ReportImportRow(y);
+    ReportRowProgress(y, messages::kConverting);
     unpack(reader.RowAddress(y), pixels_.get() + static_cast<std::size_t>(y) * width, width);
   }
 }

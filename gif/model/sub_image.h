@@ -172,7 +172,8 @@ class TGIFSubImage : public TGIFItem {
   // Reads CachedBitmap in the format (1, 4, 8 or 24 bits) into the frame,
   // then the source's transparency.
   void ImportPixels(platform::TBitmap& source, platform::TPixelFormat format);
-  void ReportImportRow(int y);
+  // The progress report of row y of an import or a rendering (every 32 rows).
+  void ReportRowProgress(int y, const char* message);
   // Every row of the reader's picture through unpack(source row, frame row,
   // width), with the progress reports.
   template <class Unpack>

@@ -64,12 +64,6 @@ RenderStart BeginRendering(TGIFSubImage& frame) {
   return start;
 }
 
-void ReportRow(TGIFSubImage& frame, int y) {
-  if (y % 32 == 0 && frame.OwnerImage() != nullptr)
-    ReportProgress(*frame.OwnerImage(), &frame, platform::MulDiv(y, 100, frame.ImageHeight()),
-                   false, messages::kRendering);
-}
-
 }  // namespace
 
 std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderIndexed() {
@@ -80,7 +74,7 @@ std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderIndexed() {
   {
     TDIBWriter writer(*bitmap, platform::pf8bit, width, height, PaletteHandle());
     for (int y = 0; y < height; ++y) {
-      ReportRow(*this, y);
+      ReportRowProgress(y, messages::kRendering);
       const std::uint8_t* source = RowAt(y);
       std::memcpy(writer.RowAddress(y), source, static_cast<std::size_t>(width));
       if (maskWanted)
@@ -111,7 +105,7 @@ std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderDithered() {
     TNetscapeColorLookup lookup(PaletteHandle());
     TFloydSteinbergDitherer engine(width, lookup);
     for (int y = 0; y < height; ++y) {
-      ReportRow(*this, y);
+      ReportRowProgress(y, messages::kRendering);
       const std::uint8_t* source = RowAt(y);
       std::uint8_t* target = writer.RowAddress(y);
       if (maskWanted) std::memset(target, fill, static_cast<std::size_t>(width));
