@@ -59,6 +59,8 @@ int CodeReader::ReadCodeAtBlockEnd(int width) {
   return code;
 }
 
-void CodeReader::SkipRest() { SkipSubBlocks(stream_); }
+void CodeReader::SkipRest() {
+  if (!TerminatorSeen) SkipSubBlocks(stream_);
+}
 
 }  // namespace gif::lzw

@@ -64,8 +64,8 @@ class CodeReader {
     return static_cast<int>((word >> (pos & 7)) & static_cast<std::uint32_t>(mask));
   }
 
-  bool HasSeenTerminator() const { return TerminatorSeen; }
-  // Skips what is left of the data sub-blocks, terminator included.
+  // Skips what is left of the data sub-blocks, terminator included (nothing
+  // once the terminator has been read).
   void SkipRest();
 
   // The held bytes and the bit window over them, for a decoding loop that

@@ -43,9 +43,7 @@ void DecodeImageData(platform::TStream& stream, const DecodeTarget& target,
   if (decoder->Failure() != nullptr) RaiseGifError(decoder->Failure());
   // Surplus codes: the rest of the image data is skipped, so that the stream
   // stands after the terminator.
-  if (!decoder->EndCodeMet() && !decoder->Reader().HasSeenTerminator()) {
-    decoder->Reader().SkipRest();
-  }
+  if (!decoder->EndCodeMet()) decoder->Reader().SkipRest();
 }
 
 }  // namespace gif

@@ -237,7 +237,7 @@ int LzwDecoder::DecodeCode(int code, bool place) {
   }
   if (code == clear_) return ClearTable(place);
   if (code == end_) {
-    if (!reader_.HasSeenTerminator()) reader_.SkipRest();
+    reader_.SkipRest();
     endCodeMet_ = true;
     return kEndOfData;
   }

@@ -8,22 +8,12 @@
 #include "gif/model/stream_helpers.h"
 
 namespace gif {
-namespace {
-
-// Interlaced passes: the row step of each, and the first row of the next.
-constexpr std::int32_t kPassStep[4] = {8, 8, 4, 2};
-constexpr std::int32_t kPassStart[4] = {0, 4, 2, 1};
-
-}  // namespace
-
 void TGIFEncoder::EncodeImage(platform::TStream& target, std::int32_t bitsPerPixel,
                               std::int32_t width, std::int32_t height, bool interlaced,
                               const std::uint8_t* pixels, std::int32_t colorLimit) {
   colorLimit_ = colorLimit;
   minCodeSize_ = static_cast<std::uint8_t>(std::max(bitsPerPixel, 2));
-  target_ = &target;
   width_ = width;
-  height_ = height;
   interlaced_ = interlaced;
   pixels_ = pixels;
   initialCodeSize_ = minCodeSize_ + 1;
@@ -37,8 +27,8 @@ void TGIFEncoder::EncodeImage(platform::TStream& target, std::int32_t bitsPerPix
   bitBuffer_ = 0;
   bitCount_ = 0;
   runLeft_ = interlaced ? std::int64_t{width} : std::int64_t{width} * height;
-  row_ = 0;
-  pass_ = 0;
+  rows_ = InterlacedRows(height);
+  rows_.Next();  // row 0 comes first
   {
     // The last partial sub-block goes out before the terminator; when
     // compression fails, destroying the writer flushes it instead.
@@ -70,14 +60,10 @@ void TGIFEncoder::EmitClear() {
 
 bool TGIFEncoder::StartNextRow() {
   if (!interlaced_) return false;
+  const std::int32_t row = rows_.Next();
+  if (row < 0) return false;
   runLeft_ = width_;
-  row_ += kPassStep[pass_];
-  while (row_ >= height_) {
-    if (pass_ == 3) return false;
-    ++pass_;
-    row_ = kPassStart[pass_];
-  }
-  cursor_ = pixels_ + static_cast<std::ptrdiff_t>(row_) * width_;
+  cursor_ = pixels_ + static_cast<std::ptrdiff_t>(row) * width_;
   return true;
 }
 

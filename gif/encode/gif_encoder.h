@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gif/encode/gif_writer.h"
+#include "gif/encode/interlaced_rows.h"
 #include "platform/object.h"
 #include "platform/stream.h"
 
@@ -62,9 +63,7 @@ class TGIFEncoder : public platform::TObject {
 
   std::int32_t colorLimit_ = 0;
   std::uint8_t minCodeSize_ = 0;
-  platform::TStream* target_ = nullptr;  // not owned
   std::int32_t width_ = 0;
-  std::int32_t height_ = 0;
   bool interlaced_ = false;
   const std::uint8_t* pixels_ = nullptr;  // not owned
   TGIFWriter* writer_ = nullptr;          // lives for the duration of EncodeImage
@@ -83,8 +82,7 @@ class TGIFEncoder : public platform::TObject {
   // Pixels still to read in the current row (interlaced) or in the whole
   // image (progressive); 64 bits, as a frame may hold more than 2^31 pixels.
   std::int64_t runLeft_ = 0;
-  std::int32_t row_ = 0;
-  std::int32_t pass_ = 0;
+  InterlacedRows rows_;  // interlaced: the rows after the current one
 };
 
 }  // namespace gif

@@ -19,7 +19,7 @@ void TLZWEncoder::EmitCode(std::int32_t code) {
 void TLZWEncoder::EmitClear() {
   TGIFEncoder::EmitClear();
   table_->EmptyAll();
-  nextCode_ = static_cast<std::int16_t>(clearCode_ + 2);
+  nextCode_ = firstFreeCode_;
 }
 
 void TLZWEncoder::CompressPixels() {

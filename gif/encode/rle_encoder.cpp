@@ -95,21 +95,13 @@ void TRLEEncoder::RunAfterClear(std::int64_t count) {
   tableValue_ = runValue_;
   std::int64_t n = 1;
   while (count > 0) {
-    if (n == 1) {
-      longestTableRun_ = 1;
-      PutPlainCode(runValue_);
-      count -= 1;
-    } else if (n <= count) {
+    if (n <= count) {
       longestTableRun_ = static_cast<std::int32_t>(n);
-      PutPlainCode(static_cast<std::int32_t>(firstFreeCode_ + n - 2));
+      PutPlainCode(RunCode(n));
       count -= n;
-    } else if (count == 1) {
-      ++longestTableRun_;
-      PutPlainCode(runValue_);
-      break;
     } else {
       ++longestTableRun_;
-      PutPlainCode(static_cast<std::int32_t>(firstFreeCode_ + count - 2));
+      PutPlainCode(RunCode(count));
       break;
     }
     n = codesSinceClear_ == 0 ? 1 : n + 1;  // a forced clear starts the building over
@@ -146,10 +138,8 @@ void TRLEEncoder::RunFromTable(std::int64_t count) {
   if (r > 0) {
     if (resetPending_) {
       RunAfterClear(r);  // the repeats used up the budget and a clear followed
-    } else if (r == 1) {
-      PutPlainCode(runValue_);
     } else {
-      PutPlainCode(static_cast<std::int32_t>(firstFreeCode_ + r - 2));
+      PutPlainCode(RunCode(r));
     }
   }
   RestoreClearLimit();

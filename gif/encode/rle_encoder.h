@@ -36,6 +36,11 @@ class TRLEEncoder : public TGIFEncoder {
   void PutPlainCode(std::int32_t code);
   void WidenClearLimit() { clearAfter_ = codeBudget_; }
   void RestoreClearLimit();
+  // The code of a run of length copies of RunValue: the pixel itself for
+  // one, else the table's run code of that length.
+  std::int32_t RunCode(std::int64_t length) const {
+    return length == 1 ? runValue_ : static_cast<std::int32_t>(firstFreeCode_ + length - 2);
+  }
   // Emits the gathered run of count copies of RunValue.
   void FlushRun(std::int64_t count);
   // Builds run codes for RunValue from a table without any.

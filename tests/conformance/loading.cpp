@@ -57,7 +57,7 @@ std::string HashOfFirstPixels(const std::uint8_t* pixels, int width, int height,
                               std::int64_t decoded) {
   // The place of each row in the data.
   std::vector<std::int64_t> order(static_cast<std::size_t>(height));
-  gif::lzw::InterlacedRows rows(height);
+  gif::InterlacedRows rows(height);
   for (int k = 0; k < height; ++k) order[static_cast<std::size_t>(interlaced ? rows.Next() : k)] = k;
   std::vector<std::uint8_t> written;
   for (int y = 0; y < height; ++y) {
