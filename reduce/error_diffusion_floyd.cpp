@@ -15,7 +15,7 @@ void TFloydSteinbergDitherer::EndRow() {
   const std::int32_t lastColumn = Step() > 0 ? RowWidth() - 1 : 0;
   for (std::size_t c = 0; c < 3; ++c) {
     belowRow_[c][lastColumn + kGuard] = pendingDeposit_[c];
-    carryNext_[c] = prevError_[c] = pendingDeposit_[c] = 0;
+    prevError_[c] = pendingDeposit_[c] = 0;
   }
   TDitherEngine::EndRow();
   belowPos_ = ScanColumn() + kGuard;

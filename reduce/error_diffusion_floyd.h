@@ -62,19 +62,11 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
     Store(run);
   }
 
-  // The buffer of a channel (0 red, 1 green, 2 blue): RowWidth + 2 cells,
-  // cell = column + 1.
-  const std::int32_t* BelowRow(int channel) const { return belowRow_[static_cast<std::size_t>(channel)]; }
-  // The current pixel's cell in the three buffers.
-  std::int32_t BelowPos() const { return belowPos_; }
-  const std::array<std::int32_t, 3>& CarryNext() const { return carryNext_; }
-  const std::array<std::int32_t, 3>& PrevError() const { return prevError_; }
-  const std::array<std::int32_t, 3>& PendingDeposit() const { return pendingDeposit_; }
-
  private:
-  // One channel's running values.
+  // One channel's running values: the previous pixel's error (7 times it
+  // goes to the current pixel) and the deposit pending for the previous
+  // column of the row below.
   struct Channel {
-    std::int32_t carryNext;
     std::int32_t prevError;
     std::int32_t pendingDeposit;
   };
@@ -89,15 +81,14 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   };
 
   Running Load() const {
-    return {{carryNext_[0], prevError_[0], pendingDeposit_[0]},
-            {carryNext_[1], prevError_[1], pendingDeposit_[1]},
-            {carryNext_[2], prevError_[2], pendingDeposit_[2]},
+    return {{prevError_[0], pendingDeposit_[0]},
+            {prevError_[1], pendingDeposit_[1]},
+            {prevError_[2], pendingDeposit_[2]},
             belowPos_};
   }
   void Store(const Running& run) {
     const Channel* channels[3] = {&run.red, &run.green, &run.blue};
     for (std::size_t c = 0; c < 3; ++c) {
-      carryNext_[c] = channels[c]->carryNext;
       prevError_[c] = channels[c]->prevError;
       pendingDeposit_[c] = channels[c]->pendingDeposit;
     }
@@ -106,8 +97,8 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   Below Buffers() const { return {belowRow_[0], belowRow_[1], belowRow_[2]}; }
 
   // The value to look up: the input shifted by what the row above left in
-  // the cell and what the previous pixel carries (CarryNext, always 7 ×
-  // PrevError), rounded and clamped. Arranged for a short path from the
+  // the cell and what the previous pixel carries (7 × its error), rounded
+  // and clamped. Arranged for a short path from the
   // previous pixel's error: (cell + 8 − e) + 8e, and a clamp that is a
   // branch, since values rarely leave 0..255.
   static std::uint8_t Shifted(std::uint8_t input, std::int32_t cell, const Channel& channel) {
@@ -130,7 +121,6 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
     buffer[pos - step] = channel.pendingDeposit + 3 * error;
     channel.pendingDeposit = channel.prevError + 5 * error;
     channel.prevError = error;
-    channel.carryNext = 7 * error;
   }
 
   template <class Lookup>
@@ -153,7 +143,6 @@ class TFloydSteinbergDitherer final : public TDitherEngine {
   platform::HeapArray<std::int32_t> block_;
   std::array<std::int32_t*, 3> belowRow_{};
   std::int32_t belowPos_ = kGuard;
-  std::array<std::int32_t, 3> carryNext_{};
   std::array<std::int32_t, 3> prevError_{};
   std::array<std::int32_t, 3> pendingDeposit_{};
 };

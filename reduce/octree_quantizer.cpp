@@ -62,10 +62,7 @@ TOctreeNode* TColorQuantizer::InsertColor(TOctreeNode*& slot, std::uint8_t red,
     if (*at == nullptr) *at = NewNode(level);
     TOctreeNode* node = *at;
     if (node->Terminal) {
-      node->Hits += 1;
-      node->RedTotal += red;
-      node->GreenTotal += green;
-      node->BlueTotal += blue;
+      Count(node, red, green, blue);
       leafLevel = level;
       return node;
     }

@@ -72,7 +72,7 @@ std::unique_ptr<platform::TBitmap> ReduceBitmap(platform::TBitmap& source, Reduc
     Holdings held;
     held.reader = std::make_unique<TDIBReader>(source, platform::pf24bit);
     if (method > CallerPalette) return result;
-    held.palette.handle = MethodPalette(method, source, *held.reader, bits, callerPalette);
+    held.palette.handle = MethodPalette(method, *held.reader, bits, callerPalette);
     held.lookup = MethodLookup(method, held.palette.handle);
     if (held.lookup->ColorCount() == 0) return result;
     held.engine = CreateDitherEngine(dither, source.GetWidth(), *held.lookup);

@@ -6,8 +6,7 @@
 
 namespace gif {
 
-platform::HPALETTE MethodPalette(ReductionMethod method, platform::TBitmap& source,
-                                 TDIBReader& reader, std::int32_t bits,
+platform::HPALETTE MethodPalette(ReductionMethod method, TDIBReader& reader, std::int32_t bits,
                                  platform::HPALETTE callerPalette) {
   switch (method) {
     case SystemPalette20: return platform::GetStockObject(platform::DEFAULT_PALETTE);
@@ -17,7 +16,7 @@ platform::HPALETTE MethodPalette(ReductionMethod method, platform::TBitmap& sour
     case Gray256: return MakeGrayRampPalette();
     case WebCube216: return MakeCubePalette();
     case OptimizedBits: return OctreePaletteFromReader(reader, 1 << bits, 8, false);
-    case OptimizedWithSystem: return OctreePaletteFromBitmap(source, 256, 8, true);
+    case OptimizedWithSystem: return OctreePaletteFromReader(reader, 256, 8, true);
     case CallerPalette: return callerPalette != 0 ? platform::CopyPalette(callerPalette) : 0;
     case KeepColors: break;
   }

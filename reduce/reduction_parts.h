@@ -18,8 +18,7 @@ namespace gif {
 // the caller (for SystemPalette20 the stock palette, which DeleteObject
 // leaves alone). reader is the source's open 24-bit reader; bits serves
 // OptimizedBits (2^bits colours), callerPalette CallerPalette (copied).
-platform::HPALETTE MethodPalette(ReductionMethod method, platform::TBitmap& source,
-                                 TDIBReader& reader, std::int32_t bits,
+platform::HPALETTE MethodPalette(ReductionMethod method, TDIBReader& reader, std::int32_t bits,
                                  platform::HPALETTE callerPalette);
 // The lookup a method maps with, made from its palette.
 std::unique_ptr<TColorLookup> MethodLookup(ReductionMethod method, platform::HPALETTE palette);

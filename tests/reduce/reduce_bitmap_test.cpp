@@ -182,7 +182,7 @@ std::unique_ptr<platform::TBitmap> GenericReduce(platform::TBitmap& source, Redu
                                                  platform::HPALETTE callerPalette) {
   auto result = std::make_unique<platform::TBitmap>();
   TDIBReader reader(source, platform::pf24bit);
-  PaletteHolder palette(MethodPalette(method, source, reader, bits, callerPalette));
+  PaletteHolder palette(MethodPalette(method, reader, bits, callerPalette));
   const auto lookup = MethodLookup(method, palette.get());
   const auto engine = CreateDitherEngine(dither, source.GetWidth(), *lookup);
   {
