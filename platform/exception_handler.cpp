@@ -9,15 +9,11 @@
 
 #include "platform/exceptions.h"
 #include "platform/messages.h"
+#include "platform/path_names.h"
 
 namespace platform {
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The module an address lies in and the address's offset within it.
 void LocateAddress(const void* address, std::string& module, std::uintptr_t& offset) {

@@ -82,22 +82,27 @@ TFileStream::~TFileStream() {
   ::close(descriptor_);
 }
 
-bool TFileStream::FlushWrites() {
+std::int64_t TFileStream::WriteAt(const std::uint8_t* data, std::int64_t count,
+                                  std::int64_t offset) {
   std::int64_t done = 0;
-  while (done < writeFill_) {
-    const ssize_t n = ::pwrite(descriptor_, buffer_.get() + done,
-                               static_cast<std::size_t>(writeFill_ - done), bufferStart_ + done);
+  while (done < count) {
+    const ssize_t n =
+        ::pwrite(descriptor_, data + done, static_cast<std::size_t>(count - done), offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       SetLastError(n < 0 ? errno : ENOSPC);
       writeFailed_ = true;
-      writeFill_ = 0;
-      return false;
+      break;
     }
     done += n;
   }
+  return done;
+}
+
+bool TFileStream::FlushWrites() {
+  const bool complete = WriteAt(buffer_.get(), writeFill_, bufferStart_) == writeFill_;
   writeFill_ = 0;
-  return true;
+  return complete;
 }
 
 void TFileStream::DropReadAhead() { readFill_ = 0; }
@@ -148,18 +153,7 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   if (writeFill_ + count > kBufferSize && writeFill_ != 0 && !FlushWrites()) return 0;
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   if (count >= kBufferSize) {
-    std::int64_t done = 0;
-    while (done < count) {
-      const ssize_t n = ::pwrite(descriptor_, in + done, static_cast<std::size_t>(count - done),
-                                 position_ + done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        SetLastError(n < 0 ? errno : ENOSPC);
-        writeFailed_ = true;
-        break;
-      }
-      done += n;
-    }
+    const std::int64_t done = WriteAt(in, count, position_);
     position_ += done;
     return done;
   }

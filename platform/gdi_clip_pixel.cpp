@@ -10,8 +10,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
-
 int RegionKind(const DcObject& dc) { return DrawingArea(dc).IsEmpty() ? NULLREGION : SIMPLEREGION; }
 
 bool Contains(const TRect& r, int x, int y) {

@@ -9,20 +9,18 @@ namespace gdi {
 
 namespace {
 
-constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
+void Unselect(HGDIOBJ handle) {
+  if (handle != 0 && Exists(handle)) --FindAny(handle)->selections;
+}
 
 // Puts `next` in a selection slot in place of what was there, keeping the
 // objects' selection counts.
 HGDIOBJ Swap(HGDIOBJ& slot, GdiObject& next, HGDIOBJ nextHandle) {
   const HGDIOBJ previous = slot;
   ++next.selections;
-  if (previous != 0 && Exists(previous)) --FindAny(previous)->selections;
+  Unselect(previous);
   slot = nextHandle;
   return previous;
-}
-
-void Unselect(HGDIOBJ handle) {
-  if (handle != 0 && Exists(handle)) --FindAny(handle)->selections;
 }
 
 // Sets one of a context's colours (the low 24 bits); answers the previous

@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/heap.h"
 #include "platform/pixel_formats.h"
 
 namespace platform::gdi {
 
 enum class Kind : std::uint8_t { Palette, Bitmap, Brush, Dc };
+
+// What the colour queries and setters answer for an unknown context or a
+// pixel outside the drawing area.
+inline constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
 
 struct GdiObject {
   explicit GdiObject(Kind k) : kind(k) {}
@@ -39,9 +44,6 @@ struct BrushObject : GdiObject {
 };
 
 struct BitmapObject : GdiObject {
-  struct Free {
-    void operator()(std::uint8_t* p) const { std::free(p); }
-  };
   BitmapObject() : GdiObject(Kind::Bitmap) {}
 
   std::uint8_t* Row(int y) { return bits.get() + static_cast<std::ptrdiff_t>(y) * stride; }
@@ -54,7 +56,7 @@ struct BitmapObject : GdiObject {
   int width = 0;
   int height = 0;
   std::int32_t stride = 0;
-  std::unique_ptr<std::uint8_t, Free> bits;  // never null, even for 0×0
+  std::unique_ptr<std::uint8_t, FreeDeleter> bits;  // never null, even for 0×0
 };
 
 struct DcObject : GdiObject {

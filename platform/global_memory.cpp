@@ -5,6 +5,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/handle_table.h"
+#include "platform/heap.h"
 #include "platform/system_error.h"
 
 namespace platform {
@@ -12,10 +13,7 @@ namespace platform {
 namespace {
 
 struct GlobalBlock {
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
-  std::unique_ptr<void, Free> memory;
+  std::unique_ptr<void, FreeDeleter> memory;
   std::size_t size = 0;
   int locks = 0;
 };

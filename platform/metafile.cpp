@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kMaxSide = 65535;
-constexpr std::int32_t kMaxCoordinate = 1 << 20;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
@@ -24,7 +22,7 @@ std::int32_t ClampToInt(std::int64_t v) {
 }
 
 std::int32_t ClampCoordinate(std::int32_t v) {
-  return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
+  return std::clamp(v, -TMetafile::kMaxCoordinate, TMetafile::kMaxCoordinate);
 }
 
 // The metafile's area (0..width, 0..height) laid onto a target rectangle.

@@ -26,6 +26,11 @@ struct MetafileRecord {
 
 class TMetafile : public TGraphic {
  public:
+  // The largest side, and the largest coordinate (either sign) a record
+  // keeps; a stored metafile beyond them is damaged.
+  static constexpr int kMaxSide = 65535;
+  static constexpr std::int32_t kMaxCoordinate = 1 << 20;
+
   TMetafile();
   ~TMetafile() override;
   TMetafile(const TMetafile&) = delete;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/exceptions.h"
+#include "platform/little_endian.h"
 #include "platform/metafile.h"
 
 namespace platform {
@@ -10,8 +11,6 @@ namespace platform {
 namespace {
 
 constexpr char kSignature[4] = {'G', 'M', 'F', '1'};
-constexpr std::uint32_t kMaxSide = 65535;
-constexpr std::int32_t kMaxCoordinate = 1 << 20;
 constexpr std::int64_t kSmallestRecord = 13;  // a pixel
 constexpr std::uint8_t kTransparent = 0x01;
 constexpr std::uint8_t kFixedColor = 0x02;
@@ -23,9 +22,7 @@ void Check(bool condition) {
 class Output {
  public:
   void U8(std::uint8_t v) { bytes_.push_back(v); }
-  void U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
+  void U32(std::uint32_t v) { Put32(bytes_, v); }
   void Rect(const TRect& r) {
     for (std::int32_t v : {r.Left, r.Top, r.Right, r.Bottom}) U32(static_cast<std::uint32_t>(v));
   }
@@ -59,11 +56,11 @@ class Input {
   std::uint32_t U32() {
     std::uint8_t b[4];
     Read(b, 4);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return platform::U32(b);
   }
   std::int32_t Coordinate() {
     const auto v = static_cast<std::int32_t>(U32());
-    Check(v >= -kMaxCoordinate && v <= kMaxCoordinate);
+    Check(v >= -TMetafile::kMaxCoordinate && v <= TMetafile::kMaxCoordinate);
     return v;
   }
   TRect Rect() {
@@ -177,7 +174,8 @@ void TMetafile::LoadFromStream(TStream& stream) {
   Check(std::memcmp(signature, kSignature, 4) == 0);
   const std::uint32_t width = in.U32();
   const std::uint32_t height = in.U32();
-  Check(width <= kMaxSide && height <= kMaxSide);
+  constexpr auto kMaxStoredSide = static_cast<std::uint32_t>(kMaxSide);
+  Check(width <= kMaxStoredSide && height <= kMaxStoredSide);
   const std::uint32_t count = in.U32();
   Check(count <= in.Left() / kSmallestRecord);
   std::vector<MetafileRecord> records;

@@ -250,11 +250,8 @@ NearestColor::NearestColor(const Rgb* table, int count) : count_(std::clamp(coun
     sorted_[i] = table[order[i]];
     indexOf_[i] = order[i];
   }
-  cache_ = static_cast<std::uint64_t*>(std::calloc(std::size_t{1} << kCacheBits, 8));
-  if (cache_ == nullptr) RaiseOutOfMemory();
+  cache_ = AllocateZeroed<std::uint64_t>(std::size_t{1} << kCacheBits);
 }
-
-NearestColor::~NearestColor() { std::free(cache_); }
 
 std::uint32_t NearestColor::Search(Rgb color) const {
   const int r = static_cast<int>((color >> 16) & 0xFF);

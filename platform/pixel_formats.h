@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/heap.h"
 #include "platform/types.h"
 
 namespace platform::gdi {
@@ -133,9 +134,6 @@ std::uint32_t NearestIndex(const Rgb* table, int count, Rgb color);
 class NearestColor {
  public:
   NearestColor(const Rgb* table, int count);
-  ~NearestColor();
-  NearestColor(const NearestColor&) = delete;
-  NearestColor& operator=(const NearestColor&) = delete;
 
   std::uint32_t Find(Rgb color) {
     std::uint64_t& slot = cache_[Hash(color)];
@@ -155,7 +153,7 @@ class NearestColor {
   int count_;
   std::array<Rgb, 256> sorted_{};               // the entries by increasing green
   std::array<std::uint8_t, 256> indexOf_{};     // their indices in the table
-  std::uint64_t* cache_;  // zeroed pages: an empty slot never matches
+  HeapArray<std::uint64_t> cache_;  // zeroed: an empty slot never matches
 };
 
 }  // namespace platform::gdi

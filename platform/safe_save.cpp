@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/exceptions.h"
+#include "platform/path_names.h"
 #include "platform/scope_guard.h"
 #include "platform/system_error.h"
 
@@ -33,11 +34,6 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Creates a new file with a name of its own next to the target.
 std::string CreateTemporaryBeside(const std::string& target) {
   const std::string folder = FolderOf(target);
@@ -45,7 +41,7 @@ std::string CreateTemporaryBeside(const std::string& target) {
   std::mt19937_64 random(entropy());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name =
-        folder + "/." + BaseNameOf(target) + "." + std::to_string(random() % 1000000000) + ".tmp";
+        folder + "/." + BaseName(target) + "." + std::to_string(random() % 1000000000) + ".tmp";
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
       ::close(descriptor);

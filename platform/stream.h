@@ -111,6 +111,9 @@ class TFileStream : public TStream {
 
  private:
   bool FlushWrites();
+  // Writes count bytes at the offset, retrying short writes; answers how many
+  // went out. A failure sets the last error and the sticky write failure.
+  std::int64_t WriteAt(const std::uint8_t* data, std::int64_t count, std::int64_t offset);
   void DropReadAhead();
 
   std::string fileName_;
