@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/bmp_headers.h"
 #include "platform/little_endian.h"
 
 namespace platform::gdi {
@@ -173,28 +174,16 @@ void WriteBmp(TStream& stream, const BitmapObject& bitmap) {
     table = format.colors.empty() ? std::vector<RGBQUAD>(std::size_t{1} << bits) : format.colors;
   const bool bitfields = (bits == 16 && format.masks != kMasks555) ||
                          (bits == 32 && !format.deviceDependent && format.masks != kMasks888);
-  const std::uint32_t headers = 14 + 40 + (bitfields ? 12 : 0);
+  const std::uint32_t headers = kBmpFileHeaderSize + kBmpInfoHeaderSize + (bitfields ? 12 : 0);
   const std::uint32_t offBits = headers + static_cast<std::uint32_t>(4 * table.size());
   const std::uint32_t imageSize = static_cast<std::uint32_t>(bitmap.ByteSize());
 
   std::vector<std::uint8_t> out;
   out.reserve(offBits);
-  out.push_back('B');
-  out.push_back('M');
-  Put32(out, offBits + imageSize);
-  Put32(out, 0);
-  Put32(out, offBits);
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(bitmap.width));
-  Put32(out, static_cast<std::uint32_t>(bitmap.height));
-  Put16(out, 1);
-  Put16(out, static_cast<std::uint32_t>(bits));
-  Put32(out, bitfields ? kBiBitfields : kBiRgb);
-  Put32(out, imageSize);
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, static_cast<std::uint32_t>(table.size()));
-  Put32(out, 0);
+  AppendBmpFileHeader(out, offBits + imageSize, offBits);
+  AppendBmpInfoHeader(out, bitmap.width, bitmap.height, static_cast<std::uint32_t>(bits),
+                      bitfields ? kBiBitfields : kBiRgb, imageSize,
+                      static_cast<std::uint32_t>(table.size()));
   if (bitfields)
     for (std::uint32_t mask : format.masks) Put32(out, mask);
   for (const RGBQUAD& q : table) {

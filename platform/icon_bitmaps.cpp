@@ -5,7 +5,7 @@
 #include "platform/bitmap_copy.h"
 #include "platform/exceptions.h"
 #include "platform/icon_file.h"
-#include "platform/little_endian.h"
+#include "platform/bmp_headers.h"
 
 namespace platform::ico {
 
@@ -16,21 +16,13 @@ namespace {
 std::vector<std::uint8_t> ColorBmpOf(const IconImage& image) {
   const std::size_t table = image.bitCount <= 8 ? 4 * static_cast<std::size_t>(image.colorCount) : 0;
   const std::size_t pixels = image.ColorStride() * image.height;
-  const std::size_t offBits = 14 + kInfoHeaderSize + table;
+  const std::size_t offBits = kBmpFileHeaderSize + kBmpInfoHeaderSize + table;
   std::vector<std::uint8_t> bmp;
   bmp.reserve(offBits + pixels);
-  Put16(bmp, 0x4D42);
-  Put32(bmp, static_cast<std::uint32_t>(offBits + pixels));
-  Put32(bmp, 0);
-  Put32(bmp, static_cast<std::uint32_t>(offBits));
-  Put32(bmp, kInfoHeaderSize);
-  Put32(bmp, static_cast<std::uint32_t>(image.width));
-  Put32(bmp, static_cast<std::uint32_t>(image.height));
-  Put16(bmp, 1);
-  Put16(bmp, image.bitCount);
-  for (int i = 0; i < 4; ++i) Put32(bmp, 0);  // compression, size, resolutions
-  Put32(bmp, table / 4);
-  Put32(bmp, 0);
+  AppendBmpFileHeader(bmp, static_cast<std::uint32_t>(offBits + pixels),
+                      static_cast<std::uint32_t>(offBits));
+  AppendBmpInfoHeader(bmp, image.width, image.height, image.bitCount, 0, 0,
+                      static_cast<std::uint32_t>(table / 4));
   const std::uint8_t* data = image.Data();
   bmp.insert(bmp.end(), data + image.headerSize, data + image.headerSize + table);
   const std::uint8_t* rows = data + image.ColorOffset();
@@ -66,12 +58,7 @@ void LoadCopy(TBitmap& bitmap, HBITMAP source) {
 
 std::vector<std::uint8_t> InfoHeader24(std::int32_t width, std::int32_t height) {
   std::vector<std::uint8_t> header;
-  Put32(header, kInfoHeaderSize);
-  Put32(header, static_cast<std::uint32_t>(width));
-  Put32(header, static_cast<std::uint32_t>(2 * height));
-  Put16(header, 1);
-  Put16(header, 24);
-  for (int i = 0; i < 6; ++i) Put32(header, 0);
+  AppendBmpInfoHeader(header, width, 2 * height, 24, 0, 0, 0);
   return header;
 }
 
