@@ -18,20 +18,13 @@ BitmapFormat TargetFormat(TPixelFormat format, HPALETTE palette) {
   switch (format) {
     case pfDevice: return BitmapFormat::Device();
     case pf1bit: return BitmapFormat::Indexed(1, {QuadFromRgb(kBlack), QuadFromRgb(kWhite)});
-    case pf4bit: {
-      std::vector<RGBQUAD> table;
-      for (Rgb c : VgaColors()) table.push_back(QuadFromRgb(c));
-      return BitmapFormat::Indexed(4, std::move(table));
-    }
+    case pf4bit: return BitmapFormat::Indexed(4, QuadsOf(VgaColors().data(), 16));
     case pf8bit: {
-      const bool usable = palette != 0 && GetPaletteEntries(palette, 0, 0, nullptr) > 0;
-      const HPALETTE source = usable ? palette : CreateHalftonePalette(0);
+      if (palette == 0 || GetPaletteEntries(palette, 0, 0, nullptr) == 0)
+        return BitmapFormat::Indexed(8, QuadsOf(HalftoneEntries()));
       std::vector<PALETTEENTRY> entries(256);
-      entries.resize(GetPaletteEntries(source, 0, 256, entries.data()));
-      if (source != palette) DeleteObject(source);
-      std::vector<RGBQUAD> table;
-      for (const PALETTEENTRY& e : entries) table.push_back({e.peBlue, e.peGreen, e.peRed, 0});
-      return BitmapFormat::Indexed(8, std::move(table));
+      entries.resize(GetPaletteEntries(palette, 0, 256, entries.data()));
+      return BitmapFormat::Indexed(8, QuadsOf(entries));
     }
     case pf15bit: return BitmapFormat::Direct(16, kMasks555);
     case pf16bit: return BitmapFormat::Direct(16, kMasks565);
@@ -282,9 +275,7 @@ void TBitmap::SetPalette(HPALETTE palette) {
     std::vector<PALETTEENTRY> entries(std::size_t{1} << f.bitsPerPixel);
     entries.resize(GetPaletteEntries(palette, 0, static_cast<std::uint32_t>(entries.size()),
                                      entries.data()));
-    std::vector<RGBQUAD> table;
-    for (const PALETTEENTRY& e : entries) table.push_back({e.peBlue, e.peGreen, e.peRed, 0});
-    f.colors = std::move(table);
+    f.colors = QuadsOf(entries);
   }
   SetPaletteModified(true);
   NotifyChanged();

@@ -19,27 +19,12 @@ bool ValidDepth(std::uint32_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-std::vector<RGBQUAD> QuadsOf(const Rgb* colors, std::size_t count) {
-  std::vector<RGBQUAD> quads(count);
-  for (std::size_t i = 0; i < count; ++i) quads[i] = QuadFromRgb(colors[i]);
-  return quads;
-}
-
 // The layout CreateBitmap reads its initial bits in.
 BitmapFormat InitialBitsFormat(std::uint32_t bits) {
   switch (bits) {
     case 1: return BitmapFormat::MonochromeDevice();
     case 4: return BitmapFormat::Indexed(4, QuadsOf(VgaColors().data(), 16));
-    case 8: {
-      std::vector<PALETTEENTRY> entries(256);
-      const HPALETTE halftone = CreateHalftonePalette(0);
-      GetPaletteEntries(halftone, 0, 256, entries.data());
-      DeleteObject(halftone);
-      std::vector<RGBQUAD> quads(256);
-      for (int i = 0; i < 256; ++i)
-        quads[i] = RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
-      return BitmapFormat::Indexed(8, std::move(quads));
-    }
+    case 8: return BitmapFormat::Indexed(8, QuadsOf(HalftoneEntries()));
     case 16: return BitmapFormat::Direct(16, kMasks555);
     case 24: return BitmapFormat::Direct(24, kMasks888);
     default: return BitmapFormat::Device();
@@ -105,6 +90,19 @@ Rgb PixelColor(const BitmapObject& bitmap, int x, int y) {
   std::uint32_t value;
   codec.Read(bitmap.Row(y), x, 1, &value);
   return codec.ColorOf(value);
+}
+
+std::vector<RGBQUAD> QuadsOf(const Rgb* colors, std::size_t count) {
+  std::vector<RGBQUAD> quads(count);
+  for (std::size_t i = 0; i < count; ++i) quads[i] = QuadFromRgb(colors[i]);
+  return quads;
+}
+
+std::vector<RGBQUAD> QuadsOf(const std::vector<PALETTEENTRY>& entries) {
+  std::vector<RGBQUAD> quads;
+  quads.reserve(entries.size());
+  for (const PALETTEENTRY& e : entries) quads.push_back({e.peBlue, e.peGreen, e.peRed, 0});
+  return quads;
 }
 
 }  // namespace gdi

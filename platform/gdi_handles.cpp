@@ -49,16 +49,10 @@ const StockObjects& Stock() {
     s.blackBrush = StockBrush(false, RGB(0, 0, 0));
     s.nullBrush = StockBrush(true, 0);
     auto palette = std::make_unique<PaletteObject>();
-    for (Rgb c : StaticColors()) {
-      const COLORREF ref = ColorrefFromRgb(c);
-      palette->entries.push_back({GetRValue(ref), GetGValue(ref), GetBValue(ref), 0});
-    }
+    palette->entries = EntriesOf(StaticColors().data(), StaticColors().size());
     s.defaultPalette = AddStock(std::move(palette));
     auto sixteen = std::make_unique<PaletteObject>();
-    for (Rgb c : VgaColors()) {
-      const COLORREF ref = ColorrefFromRgb(c);
-      sixteen->entries.push_back({GetRValue(ref), GetGValue(ref), GetBValue(ref), 0});
-    }
+    sixteen->entries = EntriesOf(VgaColors().data(), VgaColors().size());
     s.systemPalette16 = AddStock(std::move(sixteen));
     s.monoBitmap = NewBitmap(BitmapFormat::MonochromeDevice(), 1, 1);
     FindBitmap(s.monoBitmap)->stock = true;

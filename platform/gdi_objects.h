@@ -133,6 +133,17 @@ HBITMAP ConvertBitmapTaking(BitmapObject& source, const BitmapFormat& target);
 Rgb PixelColor(const BitmapObject& bitmap, int x, int y);
 
 // ---------------------------------------------------------------------------
+// Colour tables
+
+PALETTEENTRY EntryOf(Rgb color);
+std::vector<PALETTEENTRY> EntriesOf(const Rgb* colors, std::size_t count);
+std::vector<RGBQUAD> QuadsOf(const Rgb* colors, std::size_t count);
+std::vector<RGBQUAD> QuadsOf(const std::vector<PALETTEENTRY>& entries);
+// The halftone palette's 256 entries: 10 static colours, the 6×6×6 cube,
+// 20 greys, the other 10 static colours.
+std::vector<PALETTEENTRY> HalftoneEntries();
+
+// ---------------------------------------------------------------------------
 // Device contexts
 
 // The area a device context draws into: its bitmap's (the monitor's for the

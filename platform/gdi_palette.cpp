@@ -13,19 +13,27 @@ namespace {
 
 constexpr std::size_t kMaxPaletteEntries = 1024;
 
-PALETTEENTRY EntryOf(Rgb c) {
-  return PALETTEENTRY{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                      static_cast<std::uint8_t>(c), 0};
-}
-
 HPALETTE AddPalette(std::vector<PALETTEENTRY> entries) {
   auto palette = std::make_unique<PaletteObject>();
   palette->entries = std::move(entries);
   return AddObject(std::move(palette));
 }
 
-// The 20 grey levels of the halftone palette that neither the colour cube
-// nor black and white already hold: 255 × k / 21, rounded, for k = 1..20.
+}  // namespace
+
+namespace gdi {
+
+PALETTEENTRY EntryOf(Rgb c) {
+  return PALETTEENTRY{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                      static_cast<std::uint8_t>(c), 0};
+}
+
+std::vector<PALETTEENTRY> EntriesOf(const Rgb* colors, std::size_t count) {
+  std::vector<PALETTEENTRY> entries(count);
+  for (std::size_t i = 0; i < count; ++i) entries[i] = EntryOf(colors[i]);
+  return entries;
+}
+
 std::vector<PALETTEENTRY> HalftoneEntries() {
   std::vector<PALETTEENTRY> entries;
   entries.reserve(256);
@@ -37,6 +45,8 @@ std::vector<PALETTEENTRY> HalftoneEntries() {
         entries.push_back(EntryOf(RgbOf(static_cast<std::uint8_t>(51 * r),
                                         static_cast<std::uint8_t>(51 * g),
                                         static_cast<std::uint8_t>(51 * b))));
+  // The 20 grey levels that neither the colour cube nor black and white
+  // already hold: 255 × k / 21, rounded, for k = 1..20.
   for (int k = 1; k <= 20; ++k) {
     const auto level = static_cast<std::uint8_t>((255 * k + 10) / 21);
     entries.push_back(EntryOf(RgbOf(level, level, level)));
@@ -45,7 +55,7 @@ std::vector<PALETTEENTRY> HalftoneEntries() {
   return entries;
 }
 
-}  // namespace
+}  // namespace gdi
 
 HPALETTE CreatePalette(const LOGPALETTE& logPalette) {
   if (logPalette.palVersion != 0x300 || logPalette.palPalEntry.size() > kMaxPaletteEntries) {
