@@ -45,16 +45,20 @@ bool IsBgr(const BitmapFormat& format) {
   return format.bitsPerPixel == 24 && !format.deviceDependent;
 }
 
-void DropFourthBytes(const BitmapObject& source, BitmapObject& target) {
-  for (int y = 0; y < source.height; ++y) {
-    const std::uint8_t* from = source.Row(y);
-    std::uint8_t* to = target.Row(y);
-    for (int x = 0; x < source.width; ++x, from += 4, to += 3) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-    }
+// One row of width pixels; the target may lie at or before the source in
+// the same memory, as the bytes are copied forwards. Answers the end of the
+// target row.
+std::uint8_t* DropFourthBytes(const std::uint8_t* from, std::uint8_t* to, int width) {
+  for (int x = 0; x < width; ++x, from += 4, to += 3) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
   }
+  return to;
+}
+
+void DropFourthBytes(const BitmapObject& source, BitmapObject& target) {
+  for (int y = 0; y < source.height; ++y) DropFourthBytes(source.Row(y), target.Row(y), source.width);
 }
 
 void TranslateRows(const BitmapObject& source, BitmapObject& target, bool keepIndices) {
@@ -108,13 +112,8 @@ HBITMAP ConvertBitmapTaking(BitmapObject& source, const BitmapFormat& target) {
   // read yet, so the rows move down within the same memory, in order.
   std::uint8_t* memory = source.bits.get();
   for (int y = 0; y < source.height; ++y) {
-    const std::uint8_t* from = source.Row(y);
-    std::uint8_t* to = memory + static_cast<std::ptrdiff_t>(y) * converted->stride;
-    for (int x = 0; x < source.width; ++x, from += 4, to += 3) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-    }
+    std::uint8_t* to = DropFourthBytes(
+        source.Row(y), memory + static_cast<std::ptrdiff_t>(y) * converted->stride, source.width);
     std::memset(to, 0, static_cast<std::size_t>(converted->stride - 3 * source.width));
   }
   converted->bits = std::move(source.bits);
