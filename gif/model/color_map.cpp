@@ -1,6 +1,7 @@
 #include "gif/model/color_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -123,11 +124,10 @@ void TGIFColorMap::LoadFromColorTable(const platform::RGBQUAD* quads, std::int32
 }
 
 void TGIFColorMap::LoadFromDibColorTable(platform::HDC dc) {
-  Reset();
-  std::vector<platform::RGBQUAD> table(256);
+  std::array<platform::RGBQUAD, 256> table{};
   const auto count = static_cast<std::int32_t>(platform::GetDIBColorTable(dc, 0, 256, table.data()));
   LoadFromColorTable(table.data(), count);
-  ColorsChanged();
+  ColorsChanged();  // also when the table was empty
 }
 
 platform::HPALETTE TGIFColorMap::CreatePaletteHandle() const {

@@ -10,6 +10,7 @@
 #include "gif/model/gif_messages.h"
 #include "gif/model/stream_helpers.h"
 #include "gif/model/sub_image.h"
+#include "platform/little_endian.h"
 #include "platform/scope_guard.h"
 
 namespace gif {
@@ -339,14 +340,12 @@ TGIFAppExtNSLoop::TGIFAppExtNSLoop(TGIFSubImage* frame) : TGIFApplicationExtensi
 }
 
 void TGIFAppExtNSLoop::WriteAppData(platform::TStream& stream) {
-  const std::uint8_t loop[4] = {3, 1, static_cast<std::uint8_t>(LoopCount),
-                                static_cast<std::uint8_t>(LoopCount >> 8)};
+  std::uint8_t loop[4] = {3, 1};
+  platform::Put16(loop + 2, LoopCount);
   stream.Write(loop, sizeof loop);
   if (BufferBytes != 0) {
-    const std::uint8_t buffer[6] = {5, 2, static_cast<std::uint8_t>(BufferBytes),
-                                    static_cast<std::uint8_t>(BufferBytes >> 8),
-                                    static_cast<std::uint8_t>(BufferBytes >> 16),
-                                    static_cast<std::uint8_t>(BufferBytes >> 24)};
+    std::uint8_t buffer[6] = {5, 2};
+    platform::Put32(buffer + 2, BufferBytes);
     stream.Write(buffer, sizeof buffer);
   }
   PutByte(stream, 0);
@@ -363,14 +362,13 @@ void TGIFAppExtNSLoop::ReadAppData(platform::TStream& stream) {
       if (length < 3) RaiseGifError(messages::kInvalidGIFData);
       std::uint8_t count[2];
       ReadExact(stream, count, 2);
-      LoopCount = static_cast<std::uint16_t>(count[0] | (count[1] << 8));
+      LoopCount = platform::U16(count);
       left -= 2;
     } else if ((kind & 7) == 2) {
       if (length < 5) RaiseGifError(messages::kInvalidGIFData);
       std::uint8_t bytes[4];
       ReadExact(stream, bytes, 4);
-      BufferBytes = static_cast<std::uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
-                    (static_cast<std::uint32_t>(bytes[3]) << 24);
+      BufferBytes = platform::U32(bytes);
       left -= 4;
     }
     SkipBytes(stream, left);
