@@ -9,9 +9,23 @@
 
 namespace gif {
 
+namespace {
+
+struct Size {
+  int width;
+  int height;
+};
+
+// The logical screen's size; the frame's own for a frame of no image.
+Size ScreenSizeOf(const TGIFSubImage& frame) {
+  if (const TGIFImage* image = frame.OwnerImage()) return {image->GetWidth(), image->GetHeight()};
+  return {frame.ImageWidth(), frame.ImageHeight()};
+}
+
+}  // namespace
+
 platform::TRect TGIFSubImage::ScaledPlacement(const platform::TRect& rect) const {
-  const int width = OwnerImage() != nullptr ? OwnerImage()->GetWidth() : ImageWidth();
-  const int height = OwnerImage() != nullptr ? OwnerImage()->GetHeight() : ImageHeight();
+  const auto [width, height] = ScreenSizeOf(*this);
   return platform::TRect{
       rect.Left + platform::MulDiv(ImageLeft(), rect.Width(), width),
       rect.Top + platform::MulDiv(ImageTop(), rect.Height(), height),
@@ -29,8 +43,7 @@ namespace {
 // The frame's own rectangles over rect: column after column, each down from
 // the top, stepping by the logical screen's size.
 std::vector<platform::TRect> TilesOver(const TGIFSubImage& frame, const platform::TRect& rect) {
-  const int stepX = frame.OwnerImage() ? frame.OwnerImage()->GetWidth() : frame.ImageWidth();
-  const int stepY = frame.OwnerImage() ? frame.OwnerImage()->GetHeight() : frame.ImageHeight();
+  const auto [stepX, stepY] = ScreenSizeOf(frame);
   std::vector<platform::TRect> tiles;
   if (stepX <= 0 || stepY <= 0) return tiles;
   for (int left = rect.Left + frame.ImageLeft(); left < rect.Right; left += stepX)

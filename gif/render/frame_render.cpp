@@ -6,6 +6,7 @@
 #include "gif/model/gif_image.h"
 #include "gif/model/gif_messages.h"
 #include "gif/model/progress.h"
+#include "gif/model/stream_helpers.h"
 #include "gif/model/sub_image.h"
 #include "platform/scope_guard.h"
 #include "reduce/color_lookup.h"
@@ -32,16 +33,22 @@ std::unique_ptr<platform::TBitmap> NewRenderTarget(const TGIFSubImage& frame) {
 class MaskBuffer {
  public:
   MaskBuffer(bool wanted, int width, int height)
-      : rowBytes_(((width + 15) / 16) * 2),
+      : width_(width),
+        height_(height),
+        rowBytes_(AlignedRowBytes(width, 1, 16)),
         bits_(wanted ? static_cast<std::size_t>(rowBytes_) * height : 0, 0) {}
   void Set(int x, int y) {
     bits_[static_cast<std::size_t>(y) * rowBytes_ + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
     anySet_ = true;
   }
-  bool AnySet() const { return anySet_; }
-  const std::uint8_t* Bits() const { return bits_.data(); }
+  // Gives the frame the mask, when any pixel is transparent.
+  void ApplyTo(TGIFSubImage& frame) const {
+    if (anySet_) frame.SetTransparencyMask(platform::CreateBitmap(width_, height_, 1, 1, bits_.data()));
+  }
 
  private:
+  int width_;
+  int height_;
   int rowBytes_;
   std::vector<std::uint8_t> bits_;
   bool anySet_ = false;
@@ -82,8 +89,7 @@ std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderIndexed() {
           if (source[x] == transparent) mask.Set(x, y);
     }
   }
-  if (mask.AnySet())
-    SetTransparencyMask(platform::CreateBitmap(width, height, 1, 1, mask.Bits()));
+  mask.ApplyTo(*this);
   return std::move(bitmap);
 }
 
@@ -123,8 +129,7 @@ std::unique_ptr<platform::TBitmap> TGIFSubImage::RenderDithered() {
       engine.EndRow();
     }
   }
-  if (mask.AnySet())
-    SetTransparencyMask(platform::CreateBitmap(width, height, 1, 1, mask.Bits()));
+  mask.ApplyTo(*this);
   return std::move(bitmap);
 }
 
