@@ -9,12 +9,12 @@
 // Each warning of the load goes to standard error as "warning: <message>".
 // An error still shows what was read before it, then ends with
 // "error: <message>" on standard error and exit code 1.
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "gif/model/extensions.h"
+#include "gif/model/gif_header.h"
 #include "gif/model/gif_image.h"
 #include "gif/model/sub_image.h"
 #include "platform/exceptions.h"
@@ -29,9 +29,8 @@ std::string VersionText(platform::TMemoryStream& file) {
   const std::uint8_t* bytes = file.Memory();
   for (std::int64_t at : {0, 4}) {
     if (file.Size() < at + 6) break;
-    std::string signature(reinterpret_cast<const char*>(bytes + at), 3);
-    for (char& c : signature) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (signature == "GIF") return std::string(reinterpret_cast<const char*>(bytes + at + 3), 3);
+    const char* text = reinterpret_cast<const char*>(bytes + at);
+    if (gif::StartsWithGIF(text)) return std::string(text + 3, 3);
   }
   return "?";
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "platform/stream.h"
 
 namespace gif {
@@ -57,10 +58,8 @@ class TGIFWriter : public TGIFStream {
   // Write of the four bytes of value, low byte first.
   void PutWord(std::uint32_t value) {
     if (blockFill_ > kBlockSize - 4) {
-      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value),
-                                     static_cast<std::uint8_t>(value >> 8),
-                                     static_cast<std::uint8_t>(value >> 16),
-                                     static_cast<std::uint8_t>(value >> 24)};
+      std::uint8_t bytes[4];
+      platform::Put32(bytes, value);
       Write(bytes, 4);
       return;
     }

@@ -72,15 +72,11 @@ void TGIFHeader::SaveToStream(platform::TStream& stream) {
   if (descriptor_.PackedFlags & kGlobalTableFlag) globalColors_->SaveToStream(stream);
 }
 
-namespace {
-
 bool StartsWithGIF(const char* bytes) {
   for (int i = 0; i < 3; ++i)
     if (std::toupper(static_cast<unsigned char>(bytes[i])) != kSignature[i]) return false;
   return true;
 }
-
-}  // namespace
 
 void TGIFHeader::LoadFromStream(platform::TStream& stream) {
   const std::int64_t start = stream.Position();

@@ -11,6 +11,9 @@
 
 namespace gif {
 
+// Whether the three bytes are the signature "GIF", in any letter case.
+bool StartsWithGIF(const char* bytes);
+
 class TGIFHeader : public TGIFItem {
  public:
   explicit TGIFHeader(TGIFImage* ownerImage);
