@@ -240,12 +240,9 @@ void Run(Transfer& t) {
   }
 }
 
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 TRect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) {
-  return Rect(Clamp32(left), Clamp32(top), Clamp32(left + width), Clamp32(top + height));
+  return Rect(ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + width),
+              ClampToInt32(top + height));
 }
 
 // Fills in the source of a transfer whose destination rectangle (before

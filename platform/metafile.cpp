@@ -1,7 +1,6 @@
 #include "platform/metafile.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/scope_guard.h"
 
@@ -16,11 +15,6 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return q;
 }
 
-std::int32_t ClampToInt(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 std::int32_t ClampCoordinate(std::int32_t v) {
   return std::clamp(v, -TMetafile::kMaxCoordinate, TMetafile::kMaxCoordinate);
 }
@@ -32,10 +26,10 @@ struct Mapping {
   std::int64_t height;
 
   std::int32_t X(std::int64_t x) const {
-    return ClampToInt(target.Left + FloorDiv(x * target.Width(), width));
+    return ClampToInt32(target.Left + FloorDiv(x * target.Width(), width));
   }
   std::int32_t Y(std::int64_t y) const {
-    return ClampToInt(target.Top + FloorDiv(y * target.Height(), height));
+    return ClampToInt32(target.Top + FloorDiv(y * target.Height(), height));
   }
   TRect Map(const TRect& r) const { return Rect(X(r.Left), Y(r.Top), X(r.Right), Y(r.Bottom)); }
   // A pixel covers at least one pixel of the target.
